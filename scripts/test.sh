@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit, UI (offscreen), integration and end-to-end, first
+# in the default build, then under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh || exit 1
+
+passed=0
+failed=0
+run_preset() {
+  local preset=$1
+  echo "== $preset: configure and build"
+  if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset"; then
+    echo "== $preset: build failed"
+    failed=$((failed + 1))
+    return
+  fi
+  echo "== $preset: tests"
+  local log
+  log=$(mktemp)
+  ctest --preset "$preset" 2>&1 | tee "$log"
+  local summary
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  if [ -z "$summary" ]; then
+    failed=$((failed + 1))
+  else
+    local bad total
+    bad=$(echo "$summary" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+    total=$(echo "$summary" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+  rm -f "$log"
+}
+
+run_preset default
+run_preset asan
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

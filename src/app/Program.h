@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/Title.h"
+#include "audio/Music.h"
+#include "audio/Sound.h"
+#include "data/DataFile.h"
+#include "data/Script.h"
+#include "game/Game.h"
+#include "game/GameState.h"
+#include "lobby/ChatGlobals.h"
+#include "platform/Platform.h"
+
+#include <functional>
+#include <string>
+
+namespace brakmoor {
+
+// Build settings: where the maker's services live.
+struct ProgramConfig {
+  std::string updateHost;
+  int updatePort = 80;
+  std::string lobbyHost;
+  std::string webPage;
+};
+
+// The program object: all state of the run and every subsystem, wired to one set of seams.
+// Tests build as many of these as they like.
+class Program {
+public:
+  Program(Platform &platform, ProgramConfig config);
+
+  Platform &platform;
+  ProgramConfig config;
+  SpriteWorld sprites;
+  Random random;
+  GameState state;
+  HeaderRec GameHeader;
+  ChatGlobals chat;
+
+  // Creates the game window on its first showing; set by the user interface (or a test).
+  std::function<WindowControl &()> loadGameWindow;
+
+  Script script;
+  Sound sound;
+  Chatter chatter;
+  Music music;
+  Game game;
+  Title title;
+
+  float W() const { return platform.screen.Width(); }
+  float H() const { return platform.screen.Height(); }
+};
+
+} // namespace brakmoor

@@ -1,0 +1,83 @@
+#include "app/Title.h"
+
+#include "app/Program.h"
+
+namespace brakmoor {
+
+Title::Title(Program &program)
+    : program_(program), sckCheckUpdate_(program.platform.sockets.CreateSocket()) {
+  sckCheckUpdate_->onConnect = [this] { sckCheckUpdate_->SendData(kUpdateRequest); };
+}
+
+Title::~Title() = default;
+
+void Title::InitGlobals() {
+  program_.state.BuildNumber = kBuildNumber;
+  program_.chat.InitChatDefaults(program_.config.lobbyHost);
+}
+
+bool Title::Load(WindowControl &window) {
+  InitGlobals();
+  HeaderRec header;
+  const auto result =
+      datafile::ReadGameHeader(program_.platform.files, datafile::kFileName, header);
+  if (result != datafile::HeaderResult::Valid) {
+    // An unreadable file gets the same report: the player can do nothing else about it.
+    program_.platform.messageBox.Show(datafile::kCorruptMessage, kAppTitle);
+    program_.platform.process.ExitNow(1);
+    return false;
+  }
+  program_.GameHeader = header;
+  window_ = &window;
+  window.Show(); // the window covers the screen and stretches its picture itself
+  StartUpdateCheck();
+  return true;
+}
+
+void Title::HideTitle() {
+  program_.music.TitleHide();
+  if (window_ != nullptr) {
+    window_->Hide();
+  }
+}
+
+void Title::ShowTitle() {
+  program_.music.TitleShow();
+  if (window_ != nullptr) {
+    window_->SetEnabled(true);
+    window_->Show();
+  }
+  StartUpdateCheck();
+}
+
+void Title::StartUpdateCheck() {
+  if (sckCheckUpdate_->State() != TcpSocket::kClosed) {
+    sckCheckUpdate_->Close();
+  }
+  sckCheckUpdate_->Connect(program_.config.updateHost, program_.config.updatePort);
+}
+
+void Title::StartLocalGame(bool twoPlayers) {
+  auto &mode = program_.state.GameMode;
+  mode.LocalTwoPlayer = twoPlayers;
+  mode.NetworkGame = false;
+  mode.IsHost = false;
+  HideTitle();
+  program_.game.StartGame("");
+}
+
+void Title::SinglePlayerChosen() { StartLocalGame(false); }
+void Title::TwoPlayerChosen() { StartLocalGame(true); }
+
+// The network dialog, the about box and the lobby login join with their windows; until then
+// these items leave the title as it is (disabling it would leave nothing to enable it again).
+void Title::NetworkChosen() {}
+void Title::AboutGameChosen() {}
+void Title::LobbyButtonClicked() {}
+
+void Title::WebPageChosen() { program_.platform.shell.Open(program_.config.webPage); }
+
+void Title::QuitChosen() { program_.platform.process.ExitNow(0); }
+void Title::Closed() { program_.platform.process.ExitNow(0); }
+
+} // namespace brakmoor

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/TcpSocket.h"
+
+#include <memory>
+#include <string>
+
+namespace brakmoor {
+
+class Program;
+class WindowControl;
+
+inline constexpr char kTitleCaption[] = ".:: Brakmoor ::.";
+inline constexpr char kUpdateRequest[] = "GET /config/arcade.config\r\n";
+
+// The title window's rules: the start-up sequence, hiding and showing the title, and what each
+// menu item and the lobby button do. The Qt window WndStartup hands its events to these.
+class Title {
+public:
+  explicit Title(Program &program);
+  ~Title();
+
+  // The title window's load step. Returns false when the program ended at the data file.
+  bool Load(WindowControl &window);
+  void InitGlobals();
+  void HideTitle();
+  void ShowTitle();
+  void StartUpdateCheck();
+
+  void SinglePlayerChosen();
+  void TwoPlayerChosen();
+  void NetworkChosen();
+  void AboutGameChosen();
+  void WebPageChosen();
+  void LobbyButtonClicked();
+  void QuitChosen();
+  void Closed();
+
+  TcpSocket &sckCheckUpdate() { return *sckCheckUpdate_; }
+  WindowControl *Window() const { return window_; }
+
+private:
+  void StartLocalGame(bool twoPlayers);
+
+  Program &program_;
+  WindowControl *window_ = nullptr;
+  std::unique_ptr<TcpSocket> sckCheckUpdate_;
+};
+
+} // namespace brakmoor

@@ -1,0 +1,117 @@
+#include "app/WndStartup.h"
+
+#include "app/Program.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+
+namespace brakmoor {
+
+namespace {
+constexpr char kLobbyButtonCaption[] = "!! NEW !! CLICK HERE TO JOIN THE TARNWICK MEETING POINT";
+} // namespace
+
+StretchedPicture::StretchedPicture(QPixmap picture, QWidget *parent)
+    : QWidget(parent), picture_(std::move(picture)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StretchedPicture::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawPixmap(rect(), picture_);
+}
+
+WndStartup::WndStartup(Program &program)
+    : QMainWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program) {
+  setObjectName("WndStartup");
+  setWindowTitle(QString::fromLatin1(kTitleCaption));
+  setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+
+  const auto &screen = program.platform.screen;
+  const int tpp = screen.TwipsPerPixel();
+  const auto px = [tpp](int twips) { return twips / tpp; };
+
+  auto *client = new QWidget(this);
+  client->setPalette(black);
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+
+  imgWizard_ = new StretchedPicture(QPixmap(QStringLiteral(":/art/title.jpg")), client);
+  imgWizard_->setObjectName("imgWizard");
+  imgWizard_->setGeometry(0, 0, screen.WidthPixels(), screen.HeightPixels());
+
+  btnNew_ = new QPushButton(QString::fromLatin1(kLobbyButtonCaption), client);
+  btnNew_->setObjectName("btnNew");
+  btnNew_->setGeometry(px(4920), px(4440), px(5655), px(375));
+  connect(btnNew_, &QPushButton::clicked, this, [this] { program_.title.LobbyButtonClicked(); });
+
+  lblNews_ = new QLabel(client);
+  lblNews_->setObjectName("lblNews");
+  lblNews_->setGeometry(px(480), px(360), px(8895), px(3615));
+  lblNews_->setAttribute(Qt::WA_TranslucentBackground);
+  lblNews_->setStyleSheet("color: rgb(255, 255, 0); background: transparent;");
+  QFont newsFont(QStringLiteral("MS Sans Serif"));
+  newsFont.setPointSizeF(8.25);
+  newsFont.setBold(true);
+  lblNews_->setFont(newsFont);
+  lblNews_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblNews_->setWordWrap(true);
+  lblNews_->hide();
+
+  BuildMenus();
+  setGeometry(0, 0, screen.WidthPixels(), screen.HeightPixels());
+}
+
+void WndStartup::BuildMenus() {
+  QMenuBar *bar = menuBar();
+  const auto item = [this](QMenu *menu, const char *name, const char *caption,
+                           void (Title::*handler)()) {
+    QAction *action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, handler] { (program_.title.*handler)(); });
+    return action;
+  };
+  const auto separator = [](QMenu *menu, const char *name) {
+    menu->addSeparator()->setObjectName(name);
+  };
+
+  QMenu *mnuGame = bar->addMenu(QStringLiteral("&Game"));
+  mnuGame->setObjectName("mnuGame");
+  QMenu *mnuoptNew = mnuGame->addMenu(QStringLiteral("&New"));
+  mnuoptNew->setObjectName("mnuoptNew");
+  item(mnuoptNew, "mi_Standalone_1PL", "&Single-player game", &Title::SinglePlayerChosen);
+  QMenu *mi_Multiplayer = mnuoptNew->addMenu(QStringLiteral("&Multi-player game"));
+  mi_Multiplayer->setObjectName("mi_Multiplayer");
+  item(mi_Multiplayer, "mi_Standalone_2PL", "Play with 2 players on &1 computer",
+       &Title::TwoPlayerChosen);
+  item(mi_Multiplayer, "mi_Network", "Play &network game", &Title::NetworkChosen);
+  separator(mnuGame, "mi_line1");
+  item(mnuGame, "mi_Quit", "&Quit", &Title::QuitChosen);
+
+  QMenu *mnuoptAbout = bar->addMenu(QStringLiteral("&About"));
+  mnuoptAbout->setObjectName("mnuoptAbout");
+  item(mnuoptAbout, "mi_About_Game", "About the &game...", &Title::AboutGameChosen);
+  separator(mnuoptAbout, "mi_line2");
+  item(mnuoptAbout, "mi_About_Tarnwick", "&Tarnwick on the web...", &Title::WebPageChosen);
+}
+
+void WndStartup::Show() {
+  showFullScreen();
+  raise();
+  activateWindow();
+}
+
+void WndStartup::closeEvent(QCloseEvent *event) {
+  event->accept();
+  program_.title.Closed();
+}
+
+} // namespace brakmoor

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+
+class QLabel;
+class QPushButton;
+
+namespace brakmoor {
+
+class Program;
+
+// The title picture, stretched to the control's size.
+class StretchedPicture : public QWidget {
+public:
+  StretchedPicture(QPixmap picture, QWidget *parent);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QPixmap picture_;
+};
+
+// The title window: full screen, borderless, with the title picture, the menus, the lobby
+// button and the news label. Its handlers call the title's rules.
+class WndStartup : public QMainWindow, public WindowControl {
+  Q_OBJECT
+public:
+  explicit WndStartup(Program &program);
+
+  void Show() override;
+  void Hide() override { hide(); }
+  bool IsVisible() const override { return isVisible(); }
+  void SetEnabled(bool enabled) override { setEnabled(enabled); }
+  bool IsEnabled() const override { return isEnabled(); }
+
+  QLabel *lblNews() const { return lblNews_; }
+  QPushButton *btnNew() const { return btnNew_; }
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  void BuildMenus();
+
+  Program &program_;
+  StretchedPicture *imgWizard_ = nullptr;
+  QPushButton *btnNew_ = nullptr;
+  QLabel *lblNews_ = nullptr;
+};
+
+} // namespace brakmoor

@@ -1,0 +1,33 @@
+#include "app/BuildConfig.h"
+#include "app/Program.h"
+#include "app/WndStartup.h"
+#include "game/WndMain.h"
+#include "platform/qt/QtPlatform.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Brakmoor"));
+  QApplication::setQuitOnLastWindowClosed(false); // the title's close ends the program itself
+
+  brakmoor::qt::QtPlatform qt(QApplication::applicationDirPath().toStdString());
+  brakmoor::Platform seams = qt.Seams();
+  brakmoor::Program program(seams,
+                            brakmoor::ProgramConfig{BRAKMOOR_UPDATE_HOST, BRAKMOOR_UPDATE_PORT,
+                                                    BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE});
+
+  std::unique_ptr<brakmoor::WndMain> wndMain;
+  program.loadGameWindow = [&]() -> brakmoor::WindowControl & {
+    wndMain = std::make_unique<brakmoor::WndMain>(program, qt.keyboard);
+    return *wndMain;
+  };
+
+  brakmoor::WndStartup wndStartup(program);
+  if (!program.title.Load(wndStartup)) {
+    return 1;
+  }
+  return QApplication::exec();
+}

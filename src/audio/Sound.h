@@ -1,0 +1,27 @@
+#pragma once
+
+namespace brakmoor {
+
+class Program;
+
+// The sound table and the busy gate of the game sounds.
+class Sound {
+public:
+  explicit Sound(Program &program) : program_(program) {}
+  void LoadSoundTable();
+
+private:
+  [[maybe_unused]] Program &program_;
+};
+
+// The voice chatter: five-line radio conversations under the data file's rules.
+class Chatter {
+public:
+  explicit Chatter(Program &program) : program_(program) {}
+  void InitChatter();
+
+private:
+  [[maybe_unused]] Program &program_;
+};
+
+} // namespace brakmoor

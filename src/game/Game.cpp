@@ -1,0 +1,203 @@
+#include "game/Game.h"
+
+#include "app/Program.h"
+#include "common/Rounding.h"
+#include "game/Sprites.h"
+
+namespace brakmoor {
+
+namespace {
+constexpr float kUnit0StartLeft = 360;
+constexpr float kUnit1StartLeft = 1920;
+constexpr float kUnitStartTop = 200;
+constexpr int kNetworkLives = 5;
+} // namespace
+
+Game::Game(Program &program)
+    : program_(program), mainAutomation_(program.platform.timers.CreateTimer()),
+      sckNet_(program.platform.sockets.CreateSocket()),
+      sckServ_(program.platform.sockets.CreateSocket()) {
+  mainAutomation_->onTimer = [this] { MainTick(); };
+  // The fixed instances live for the whole run: both ships and both player explosions.
+  SpriteWorld &world = program_.sprites;
+  for (int k = 0; k < kPlayerCount; ++k) {
+    world.Make(UnitSprite(k).family, k);
+    world.Make(kPlExpl, k);
+  }
+}
+
+Game::~Game() = default;
+
+// The window's load step, once per run at the first game: place the ships.
+void Game::LoadWindow() {
+  if (window_ != nullptr) {
+    return;
+  }
+  window_ = &program_.loadGameWindow();
+  SpriteWorld &world = program_.sprites;
+  Sprite &unit0 = world.Edit(UnitSprite(0));
+  unit0.Left = kUnit0StartLeft;
+  unit0.Top = kUnitStartTop;
+  unit0.Visible = true;
+  Sprite &unit1 = world.Edit(UnitSprite(1));
+  unit1.Left = kUnit1StartLeft;
+  unit1.Top = kUnitStartTop;
+  unit1.Visible = false;
+}
+
+void Game::StartGame(const std::string &server_addr) {
+  GameState &s = program_.state;
+  SpriteWorld &world = program_.sprites;
+  const float W = program_.W();
+
+  program_.random.Seed(static_cast<std::uint32_t>(program_.platform.clock.SecondsSinceMidnight()));
+  LoadWindow();
+  window_->Show();
+  program_.music.GameStop();
+  program_.music.GamePlay();
+  s.max_x = RoundToInt16(W - world.TemplateWidth(kPicEnemy2));
+  s.ProjectileCursor = 0;
+  s.TickCount = 0;
+  InitEnemyTypes();
+  program_.chatter.InitChatter();
+  s.CurrentLevel = 1;
+  ResetPlayer(0);
+  s.ExplosionHalfWidth = RoundToInt16(world.TemplateWidth(kEnExpl) / 2);
+  world.SetVisible(UnitSprite(0), true);
+  mainAutomation_->SetInterval(kTickMs);
+  program_.sound.LoadSoundTable();
+
+  if (!s.GameMode.NetworkGame) {
+    if (s.GameMode.LocalTwoPlayer) {
+      ResetPlayer(1);
+      world.SetVisible(UnitSprite(1), true);
+    } else {
+      s.Players[1].Alive = false;
+      s.Players[1].InPlay = false;
+      world.SetVisible(UnitSprite(1), false);
+    }
+    StartLevel();
+    mainAutomation_->SetEnabled(true);
+    return;
+  }
+
+  ClearLevel();
+  if (s.GameMode.IsHost) {
+    s.SpawnRules.MinType = 1;
+    s.SpawnRules.MaxType = 3;
+    s.SpawnRules.TypeCount = s.SpawnRules.MaxType - s.SpawnRules.MinType + 1;
+    s.SpawnRules.EnemiesFire = true;
+    s.Players[0].Lives = kNetworkLives;
+    s.Players[1].Lives = kNetworkLives;
+    sckServ_->Listen(kLinkPort);
+  } else {
+    ResetPlayer(1);
+    s.SpawnRules.EnemiesFire = true;
+    s.Players[0].Lives = kNetworkLives;
+    s.Players[1].Lives = kNetworkLives;
+    sckNet_->Connect(server_addr, kLinkPort);
+    world.Edit(UnitSprite(0)).Left = static_cast<float>(IntFloor(W * 3 / 4));
+    world.Edit(UnitSprite(1)).Left = static_cast<float>(IntFloor(W / 4));
+    world.SetVisible(UnitSprite(1), true);
+  }
+}
+
+void Game::StartLevel() {
+  GameState &s = program_.state;
+  ClearLevel();
+  program_.script.LoadLevelScript();
+  // A copy: an instruction may start another level load while the list is being run.
+  const auto startList = program_.script.StartList;
+  for (const InstructionRec &rec : startList) {
+    RunStep([&] { program_.script.RunInstruction(rec); });
+  }
+  GenerateEnemies();
+  s.FirstLiveEnemy = 1;
+  s.EnemyCount = 0;
+  s.LevelState.SpawnEnabled = true;
+  s.LevelState.KillCount = 0;
+  s.LevelState.TripleShot = false;
+}
+
+void Game::ClearLevel() {
+  GameState &s = program_.state;
+  SpriteWorld &world = program_.sprites;
+  for (int j = 0; j <= kLastEnemy; ++j) {
+    EnemyRec &e = s.Enemies[j];
+    world.Release(kEnExpl, j);
+    world.Release(e.Sprite);
+    e.Gone = false;
+    e.Exploding = false;
+  }
+  for (ProjectileRec &p : s.Projectiles) {
+    world.Release(p.Sprite);
+    p.Active = false;
+  }
+  for (Int16 &count : s.EnemySpriteCount) {
+    count = 0;
+  }
+}
+
+void Game::DestroyWindow() {
+  mainAutomation_->SetEnabled(false);
+  program_.music.GameStop();
+  if (window_ != nullptr) {
+    window_->Hide();
+  }
+  program_.title.ShowTitle();
+  program_.state.LevelState.SpawnEnabled = false;
+  if (sckNet_->State() != TcpSocket::kClosed) {
+    sckNet_->Close();
+  }
+  if (sckServ_->State() != TcpSocket::kClosed) {
+    sckServ_->Close();
+  }
+}
+
+void Game::PauseGame() {
+  if (program_.state.GameMode.NetworkGame) {
+    return;
+  }
+  mainAutomation_->SetEnabled(false);
+  program_.platform.messageBox.Show(kPauseMessage, kAppTitle);
+  mainAutomation_->SetEnabled(true);
+}
+
+void Game::KeyDown(int keyCode) {
+  if (keyCode == kKeyEsc) {
+    DestroyWindow();
+  } else if (keyCode == kKeyP) {
+    PauseGame();
+  }
+}
+
+void Game::ResetPlayer(int k) {
+  PlayerRec &player = program_.state.Players[k];
+  player.Alive = true;
+  player.InPlay = true;
+  player.Damaged = false;
+  player.Sprite = UnitSprite(k);
+  program_.sprites.Edit(player.Sprite).Top = 0;
+}
+
+void Game::InitEnemyTypes() {
+  struct TypeRule {
+    int hitPoints;
+    int weapon;
+  };
+  static constexpr TypeRule kTypes[kEnemyTypeCount] = {{1, 0}, {2, 0}, {3, 0}, {6, 1}, {8, 1}};
+  for (int t = 0; t < kEnemyTypeCount; ++t) {
+    EnemyTypeRec &type = program_.state.EnemyTypes[t];
+    type.HitPoints = kTypes[t].hitPoints;
+    type.Weapon = kTypes[t].weapon;
+    type.TopLimit = -RoundHalfEven(program_.sprites.TemplateHeight(EnemyFamily(t)));
+  }
+}
+
+// Enemies are drawn by the enemy rules; until they land a level has none.
+void Game::GenerateEnemies() {}
+
+// The tick's phases come with the game rules; until then a running game holds still.
+void Game::MainTick() {}
+
+} // namespace brakmoor

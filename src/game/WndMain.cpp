@@ -1,0 +1,107 @@
+#include "game/WndMain.h"
+
+#include "app/Program.h"
+#include "game/Sprites.h"
+#include "platform/qt/QtPlatform.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+namespace brakmoor {
+
+namespace {
+// One picture per family, in family order.
+std::vector<QString> FamilyPictures() {
+  std::vector<QString> pictures(kFamilyCount);
+  pictures[kUnit0] = ":/art/unit0.svg";
+  pictures[kUnit1] = ":/art/unit1.svg";
+  pictures[kPlExpl] = ":/art/plexpl.svg";
+  for (int t = 0; t < 5; ++t) {
+    pictures[static_cast<std::size_t>(kPicEnemy1 + t)] = QString(":/art/enemy%1.svg").arg(t + 1);
+  }
+  pictures[kEnExpl] = ":/art/enexpl.svg";
+  pictures[kPlLaser] = ":/art/pllaser.svg";
+  pictures[kEnLaser] = ":/art/enlaser.svg";
+  pictures[kEnMissile] = ":/art/enmissile.svg";
+  return pictures;
+}
+
+qreal ScreenRatio() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+}
+
+QPixmap BackgroundPicture() {
+  QSvgRenderer renderer(QStringLiteral(":/art/background.svg"));
+  return qt::SpritePainter::Render(QStringLiteral(":/art/background.svg"), renderer.defaultSize(),
+                                   ScreenRatio());
+}
+} // namespace
+
+WndMain::WndMain(Program &program, qt::QtKeyboard &keyboard)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program),
+      keyboard_(keyboard),
+      painter_(FamilyPictures(), program.platform.screen.TwipsPerPixel(), ScreenRatio()),
+      background_(BackgroundPicture()) {
+  setWindowTitle(QString::fromLatin1(kGameCaption));
+  setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
+  setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no flicker from erasing
+  setAutoFillBackground(false);
+  setFocusPolicy(Qt::StrongFocus);
+  const QPixmap pointer =
+      qt::SpritePainter::Render(QStringLiteral(":/art/pointer.svg"), QSizeF(32, 32), ScreenRatio());
+  setCursor(QCursor(pointer, 16, 16));
+  const auto &screen = program.platform.screen;
+  setGeometry(0, 0, screen.WidthPixels(), screen.HeightPixels());
+  program.sprites.SetChangeListener([this] { update(); });
+}
+
+void WndMain::Show() {
+  showFullScreen();
+  raise();
+  activateWindow();
+  setFocus();
+}
+
+void WndMain::paintEvent(QPaintEvent *) {
+  program_.sprites.AcknowledgeChanges();
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  painter.drawPixmap(0, 0, background_);
+  painter_.Paint(painter, program_.sprites);
+}
+
+void WndMain::keyPressEvent(QKeyEvent *event) {
+  keyboard_.Press(event->key(), true);
+  if (event->isAutoRepeat()) {
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    program_.game.KeyDown(kKeyEsc);
+  } else if (event->key() == Qt::Key_P) {
+    program_.game.KeyDown(kKeyP);
+  }
+}
+
+void WndMain::keyReleaseEvent(QKeyEvent *event) {
+  if (!event->isAutoRepeat()) {
+    keyboard_.Press(event->key(), false);
+  }
+}
+
+void WndMain::focusOutEvent(QFocusEvent *event) {
+  keyboard_.Clear();
+  QWidget::focusOutEvent(event);
+}
+
+void WndMain::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    keyboard_.Clear();
+  }
+  QWidget::changeEvent(event);
+}
+
+} // namespace brakmoor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Services.h"
+#include "platform/qt/SpritePainter.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace brakmoor {
+
+class Program;
+namespace qt {
+class QtKeyboard;
+}
+
+// The game window: full screen, borderless, black with its background picture and its own
+// pointer. It paints the sprite world and hands its keys to the game.
+class WndMain : public QWidget, public WindowControl {
+  Q_OBJECT
+public:
+  WndMain(Program &program, qt::QtKeyboard &keyboard);
+
+  void Show() override;
+  void Hide() override { hide(); }
+  bool IsVisible() const override { return isVisible(); }
+  void SetEnabled(bool enabled) override { setEnabled(enabled); }
+  bool IsEnabled() const override { return isEnabled(); }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void changeEvent(QEvent *event) override;
+
+private:
+  Program &program_;
+  qt::QtKeyboard &keyboard_;
+  qt::SpritePainter painter_;
+  QPixmap background_;
+};
+
+} // namespace brakmoor

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace brakmoor {
+
+// A reference from a record to a sprite instance: a family and an instance number.
+// A default reference names no sprite.
+struct SpriteRef {
+  int family = -1;
+  int instance = 0;
+  bool IsNone() const { return family < 0; }
+  friend bool operator==(const SpriteRef &, const SpriteRef &) = default;
+};
+
+struct Sprite {
+  float Left = 0;
+  float Top = 0;
+  float Width = 0;
+  float Height = 0;
+  bool Visible = false;
+  std::int64_t z = 0; // higher is drawn later (in front)
+};
+
+// Sprites as plain data: families with a template size, instances made as hidden copies of the
+// template and released again. The game window paints this; the rules never see a pixel.
+class SpriteWorld {
+public:
+  static constexpr int kMaxInstance = 32767;
+
+  // Registers a family with its template size (twips); returns its id.
+  int AddFamily(float width, float height);
+  int FamilyCount() const { return static_cast<int>(families_.size()); }
+  float TemplateWidth(int family) const;
+  float TemplateHeight(int family) const;
+
+  // Makes a hidden copy of the family's template as instance n, in front of every sprite.
+  // Making an instance that exists is a StepFailure (the platform refuses a loaded element).
+  SpriteRef Make(int family, int n);
+  // Releases instance n; releasing what does not exist does nothing.
+  void Release(int family, int n);
+  // Releases the sprite a record refers to and clears the reference.
+  void Release(SpriteRef &ref);
+
+  bool Exists(const SpriteRef &ref) const;
+  bool Exists(int family, int n) const { return Exists(SpriteRef{family, n}); }
+
+  // Read access; a missing sprite is a StepFailure.
+  const Sprite &Get(const SpriteRef &ref) const;
+  // Write access; marks the world changed. A missing sprite is a StepFailure.
+  Sprite &Edit(const SpriteRef &ref);
+
+  void SetVisible(const SpriteRef &ref, bool visible) { Edit(ref).Visible = visible; }
+  void ToFront(const SpriteRef &ref);
+  void ToBack(const SpriteRef &ref);
+
+  // Visits every existing instance (family order, then instance order).
+  void ForEach(const std::function<void(const SpriteRef &, const Sprite &)> &visit) const;
+  // Visible sprites in drawing order, back to front.
+  std::vector<std::pair<SpriteRef, const Sprite *>> DrawOrder() const;
+  int InstanceCount(int family) const;
+
+  // Called once whenever the world changes after the last AcknowledgeChanges(): the game window
+  // uses it to schedule one repaint.
+  void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+  void AcknowledgeChanges() { dirty_ = false; }
+
+private:
+  struct Slot {
+    bool exists = false;
+    Sprite sprite;
+  };
+  struct Family {
+    float width = 0;
+    float height = 0;
+    std::vector<Slot> items;
+    int count = 0;
+  };
+  const Slot *Find(const SpriteRef &ref) const;
+  void Touch() {
+    if (!dirty_) {
+      dirty_ = true;
+      if (listener_) {
+        listener_();
+      }
+    }
+  }
+
+  std::vector<Family> families_;
+  std::int64_t front_ = 0;
+  std::int64_t back_ = 0;
+  bool dirty_ = false;
+  std::function<void()> listener_;
+};
+
+} // namespace brakmoor

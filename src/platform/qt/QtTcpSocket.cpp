@@ -1,0 +1,183 @@
+#include "platform/qt/QtTcpSocket.h"
+
+#include <QHostAddress>
+
+#include <map>
+
+namespace brakmoor::qt {
+
+namespace {
+// Connections offered by listening sockets and not yet accepted, by request id. Another socket
+// object takes one over with Accept.
+std::map<long, QPointer<QTcpSocket>> &PendingConnections() {
+  static std::map<long, QPointer<QTcpSocket>> pending;
+  return pending;
+}
+long nextRequestId = 1;
+} // namespace
+
+QtTcpSocket::~QtTcpSocket() {
+  DropConnection();
+  DropServer();
+}
+
+void QtTcpSocket::DropConnection() {
+  if (socket_) {
+    QObject::disconnect(socket_, nullptr, nullptr, nullptr);
+    socket_->abort();
+    socket_->deleteLater();
+  }
+  socket_ = nullptr;
+  received_.clear();
+}
+
+void QtTcpSocket::DropServer() {
+  if (server_) {
+    QObject::disconnect(server_, nullptr, nullptr, nullptr);
+    server_->close();
+    server_->deleteLater();
+  }
+  server_ = nullptr;
+}
+
+void QtTcpSocket::Adopt(QTcpSocket *socket) {
+  socket_ = socket;
+  failed_ = false;
+  QObject::connect(socket, &QTcpSocket::connected, [this] {
+    if (onConnect) {
+      onConnect();
+    }
+  });
+  QObject::connect(socket, &QTcpSocket::readyRead, [this] {
+    const QByteArray bytes = socket_->readAll();
+    received_ += bytes;
+    if (onDataArrival && !bytes.isEmpty()) {
+      onDataArrival(static_cast<std::size_t>(bytes.size()));
+    }
+  });
+  QObject::connect(socket, &QTcpSocket::disconnected, [this] {
+    if (onClose) {
+      onClose();
+    }
+  });
+  QObject::connect(socket, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+      return; // the other side closed: that is the close event
+    }
+    failed_ = true;
+    if (onError) {
+      onError(static_cast<int>(error), socket_ ? socket_->errorString().toStdString() : "");
+    }
+  });
+}
+
+void QtTcpSocket::Connect(const std::string &host, int port) {
+  DropConnection();
+  DropServer();
+  auto *socket = new QTcpSocket();
+  Adopt(socket);
+  socket->connectToHost(QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
+                        static_cast<quint16>(port));
+}
+
+void QtTcpSocket::Listen(int port) {
+  DropConnection();
+  DropServer();
+  failed_ = false;
+  server_ = new QTcpServer();
+  QObject::connect(server_, &QTcpServer::newConnection, [this] {
+    while (server_ && server_->hasPendingConnections()) {
+      QTcpSocket *incoming = server_->nextPendingConnection();
+      incoming->setParent(nullptr);
+      const long id = nextRequestId++;
+      PendingConnections()[id] = incoming;
+      if (onConnectionRequest) {
+        onConnectionRequest(id);
+      }
+      // An offer nobody took is refused.
+      auto it = PendingConnections().find(id);
+      if (it != PendingConnections().end()) {
+        if (it->second) {
+          it->second->abort();
+          it->second->deleteLater();
+        }
+        PendingConnections().erase(it);
+      }
+    }
+  });
+  if (!server_->listen(QHostAddress::Any, static_cast<quint16>(port))) {
+    failed_ = true;
+    if (onError) {
+      onError(static_cast<int>(server_->serverError()), server_->errorString().toStdString());
+    }
+  }
+}
+
+void QtTcpSocket::Accept(long requestId) {
+  auto it = PendingConnections().find(requestId);
+  if (it == PendingConnections().end() || !it->second) {
+    return;
+  }
+  QTcpSocket *socket = it->second;
+  PendingConnections().erase(it);
+  DropConnection();
+  DropServer();
+  Adopt(socket);
+  // Data may have come with the connection already.
+  if (socket->bytesAvailable() > 0) {
+    QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+  }
+}
+
+bool QtTcpSocket::SendData(std::string_view bytes) {
+  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) {
+    return false;
+  }
+  return socket_->write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+         static_cast<qint64>(bytes.size());
+}
+
+std::string QtTcpSocket::GetData() {
+  std::string out(received_.constData(), static_cast<std::size_t>(received_.size()));
+  received_.clear();
+  return out;
+}
+
+int QtTcpSocket::State() const {
+  if (server_ && server_->isListening()) {
+    return kListening;
+  }
+  if (failed_) {
+    return kError;
+  }
+  if (!socket_) {
+    return kClosed;
+  }
+  switch (socket_->state()) {
+  case QAbstractSocket::HostLookupState:
+    return kResolvingHost;
+  case QAbstractSocket::ConnectingState:
+    return kConnecting;
+  case QAbstractSocket::ConnectedState:
+    return kConnected;
+  case QAbstractSocket::ClosingState:
+    return kClosing;
+  case QAbstractSocket::UnconnectedState:
+    // Closed by the other side but not by us: still to be closed here.
+    return kClosing;
+  default:
+    return kOpen;
+  }
+}
+
+void QtTcpSocket::Close() {
+  DropConnection();
+  DropServer();
+  failed_ = false;
+}
+
+std::unique_ptr<TcpSocket> QtSocketFactory::CreateSocket() {
+  return std::make_unique<QtTcpSocket>();
+}
+
+} // namespace brakmoor::qt

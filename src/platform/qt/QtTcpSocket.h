@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/TcpSocket.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace brakmoor::qt {
+
+// The socket component on QTcpSocket and QTcpServer. Bytes pass unchanged (one per character).
+class QtTcpSocket : public TcpSocket {
+public:
+  QtTcpSocket() = default;
+  ~QtTcpSocket() override;
+  void Connect(const std::string &host, int port) override;
+  void Listen(int port) override;
+  void Accept(long requestId) override;
+  bool SendData(std::string_view bytes) override;
+  std::string GetData() override;
+  int State() const override;
+  void Close() override;
+
+private:
+  void Adopt(QTcpSocket *socket);
+  void DropConnection();
+  void DropServer();
+
+  QPointer<QTcpSocket> socket_;
+  QPointer<QTcpServer> server_;
+  QByteArray received_;
+  bool failed_ = false; // an error was reported and the socket not closed since
+};
+
+class QtSocketFactory : public SocketFactory {
+public:
+  std::unique_ptr<TcpSocket> CreateSocket() override;
+};
+
+} // namespace brakmoor::qt

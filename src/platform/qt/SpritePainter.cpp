@@ -1,0 +1,51 @@
+#include "platform/qt/SpritePainter.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace brakmoor::qt {
+
+SpritePainter::SpritePainter(std::vector<QString> pictures, int twipsPerPixel,
+                             qreal devicePixelRatio)
+    : pictures_(std::move(pictures)), twipsPerPixel_(twipsPerPixel), ratio_(devicePixelRatio) {
+  cache_.resize(pictures_.size());
+}
+
+QPixmap SpritePainter::Render(const QString &svgPath, QSizeF logicalSize, qreal ratio) {
+  const QSize device(std::max(1, static_cast<int>(std::lround(logicalSize.width() * ratio))),
+                     std::max(1, static_cast<int>(std::lround(logicalSize.height() * ratio))));
+  QPixmap pixmap(device);
+  pixmap.fill(Qt::transparent);
+  QSvgRenderer renderer(svgPath);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(0, 0, device.width(), device.height()));
+  painter.end();
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+const QPixmap &SpritePainter::Picture(const SpriteWorld &world, int family) {
+  QPixmap &cached = cache_.at(static_cast<std::size_t>(family));
+  if (cached.isNull()) {
+    const QSizeF size(world.TemplateWidth(family) / twipsPerPixel_,
+                      world.TemplateHeight(family) / twipsPerPixel_);
+    cached = Render(pictures_.at(static_cast<std::size_t>(family)), size, ratio_);
+  }
+  return cached;
+}
+
+void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world) {
+  for (const auto &[ref, sprite] : world.DrawOrder()) {
+    if (ref.family < 0 || static_cast<std::size_t>(ref.family) >= pictures_.size()) {
+      continue;
+    }
+    const QPixmap &picture = Picture(world, ref.family);
+    painter.drawPixmap(QPointF(sprite->Left / twipsPerPixel_, sprite->Top / twipsPerPixel_),
+                       picture);
+  }
+}
+
+} // namespace brakmoor::qt

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/SpriteWorld.h"
+
+#include <QPixmap>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace brakmoor::qt {
+
+// Renders each family's SVG picture once, at its size in twips on this screen, and paints a
+// sprite world with those pixmaps in z-order.
+class SpritePainter {
+public:
+  // pictures: one resource path per family id, in family order.
+  SpritePainter(std::vector<QString> pictures, int twipsPerPixel, qreal devicePixelRatio);
+
+  void Paint(QPainter &painter, const SpriteWorld &world);
+  const QPixmap &Picture(const SpriteWorld &world, int family);
+
+  // Renders an SVG at a size in logical pixels for this device pixel ratio.
+  static QPixmap Render(const QString &svgPath, QSizeF logicalSize, qreal devicePixelRatio);
+
+private:
+  std::vector<QString> pictures_;
+  std::vector<QPixmap> cache_;
+  int twipsPerPixel_;
+  qreal ratio_;
+};
+
+} // namespace brakmoor::qt

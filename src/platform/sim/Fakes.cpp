@@ -1,0 +1,48 @@
+#include "platform/sim/Fakes.h"
+
+#include <algorithm>
+
+namespace brakmoor::sim {
+
+namespace {
+class MemoryFile : public BinaryFile {
+public:
+  MemoryFile(const std::vector<std::uint8_t> &bytes, int &openNow)
+      : bytes_(bytes), openNow_(openNow) {
+    ++openNow_;
+  }
+  ~MemoryFile() override { --openNow_; }
+  bool Seek(std::int64_t position) override {
+    if (position < 1 || position > Size() + 1) {
+      return false;
+    }
+    offset_ = position - 1;
+    return true;
+  }
+  std::vector<std::uint8_t> Read(std::size_t n) override {
+    const std::size_t begin = static_cast<std::size_t>(offset_);
+    const std::size_t end = std::min(bytes_.size(), begin + n);
+    std::vector<std::uint8_t> out(bytes_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  bytes_.begin() + static_cast<std::ptrdiff_t>(end));
+    offset_ = static_cast<std::int64_t>(end);
+    return out;
+  }
+  std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+private:
+  const std::vector<std::uint8_t> &bytes_;
+  int &openNow_;
+  std::int64_t offset_ = 0;
+};
+} // namespace
+
+std::unique_ptr<BinaryFile> MemoryFiles::OpenRead(const std::string &path) {
+  auto it = files.find(path);
+  if (it == files.end() || unreadable.count(path) != 0) {
+    return nullptr;
+  }
+  ++opens;
+  return std::make_unique<MemoryFile>(it->second, openNow);
+}
+
+} // namespace brakmoor::sim

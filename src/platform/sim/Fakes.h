@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace brakmoor::sim {
+
+// Records each box; the user answers OK at once (after onShow, which a test may use to look at
+// the state while the box is open).
+class FakeMessageBox : public MessageBox {
+public:
+  void Show(const std::string &text, const std::string &title) override {
+    shown.push_back({text, title});
+    if (onShow) {
+      onShow(text);
+    }
+  }
+  struct Box {
+    std::string text;
+    std::string title;
+  };
+  std::vector<Box> shown;
+  std::function<void(const std::string &)> onShow;
+};
+
+class MemorySettings : public SettingsStore {
+public:
+  std::string Get(const std::string &app, const std::string &section, const std::string &key,
+                  const std::string &fallback) override {
+    auto it = values.find({app, section, key});
+    return it == values.end() ? fallback : it->second;
+  }
+  void Set(const std::string &app, const std::string &section, const std::string &key,
+           const std::string &value) override {
+    values[{app, section, key}] = value;
+  }
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> values;
+};
+
+class FakeShell : public Shell {
+public:
+  void Open(const std::string &address) override { opened.push_back(address); }
+  std::vector<std::string> opened;
+};
+
+// Files held in memory, by their backslash path.
+class MemoryFiles : public Files {
+public:
+  std::string ProgramFolder() const override { return folder; }
+  std::unique_ptr<BinaryFile> OpenRead(const std::string &path) override;
+  bool Exists(const std::string &path) const override { return files.count(path) != 0; }
+
+  void Put(const std::string &name, std::vector<std::uint8_t> bytes) {
+    files[folder + "\\" + name] = std::move(bytes);
+  }
+  std::string folder = "C:\\game";
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  std::set<std::string> unreadable; // exist but cannot be opened
+  int opens = 0;
+  int openNow = 0; // files open at this moment
+};
+
+class FakeScreen : public Screen {
+public:
+  FakeScreen(int w = 1024, int h = 768) : widthPx(w), heightPx(h) {}
+  int WidthPixels() const override { return widthPx; }
+  int HeightPixels() const override { return heightPx; }
+  int TwipsPerPixel() const override { return TwipsPerPixelFor(widthPx, heightPx); }
+  int widthPx;
+  int heightPx;
+};
+
+class FakeKeyboard : public Keyboard {
+public:
+  bool IsDown(Key key) const override { return down.count(key) != 0; }
+  std::set<Key> down;
+};
+
+class FakePointer : public Pointer {
+public:
+  void Place(int x, int y) override { placed.push_back({x, y}); }
+  std::vector<std::pair<int, int>> placed;
+};
+
+class FakeClock : public Clock {
+public:
+  std::int32_t SecondsSinceMidnight() const override { return seconds; }
+  std::int32_t seconds = 12345;
+};
+
+class FakeProcess : public Process {
+public:
+  void ExitNow(int code) override { exitCodes.push_back(code); }
+  std::vector<int> exitCodes;
+};
+
+class FakeWindow : public WindowControl {
+public:
+  void Show() override { visible = true; }
+  void Hide() override { visible = false; }
+  bool IsVisible() const override { return visible; }
+  void SetEnabled(bool e) override { enabled = e; }
+  bool IsEnabled() const override { return enabled; }
+  bool visible = false;
+  bool enabled = true;
+};
+
+} // namespace brakmoor::sim

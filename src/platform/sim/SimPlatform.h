@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/sim/FakeSocket.h"
+#include "platform/sim/Fakes.h"
+#include "platform/sim/VirtualClock.h"
+
+namespace brakmoor::sim {
+
+// Every seam as a deterministic fake, ready to hand to a program object.
+struct SimPlatform {
+  VirtualClock clock;
+  FakeSocketFactory sockets;
+  FakeMessageBox messageBox;
+  MemorySettings settings;
+  FakeShell shell;
+  MemoryFiles files;
+  FakeScreen screen;
+  FakeKeyboard keyboard;
+  FakePointer pointer;
+  FakeClock timeOfDay;
+  FakeProcess process;
+
+  Platform Seams() {
+    return Platform{clock,  sockets,  messageBox, settings,  shell,  files,
+                    screen, keyboard, pointer,    timeOfDay, process};
+  }
+};
+
+} // namespace brakmoor::sim

@@ -1,0 +1,63 @@
+# Helpers for end-to-end scenarios: a private X server, the game in a temporary folder, and
+# xdotool to drive it. Source this file; call e2e_start_x first.
+
+E2E_WORK=$(mktemp -d)
+E2E_PIDS=()
+trap 'for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$E2E_WORK"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Starts Xvfb on a free display of the given size and exports DISPLAY.
+e2e_start_x() {
+  local size=${1:-1280x1024}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_WORK/display" 2>/dev/null &
+  E2E_PIDS+=($!)
+  for _ in $(seq 100); do
+    [ -s "$E2E_WORK/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$E2E_WORK/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -1 "$E2E_WORK/display")"
+  unset QT_QPA_PLATFORM
+}
+
+# Lays the game out in a folder of its own: e2e_install <binary> <arcade.dat or ''>.
+e2e_install() {
+  local dir="$E2E_WORK/game$RANDOM"
+  mkdir -p "$dir"
+  cp "$1" "$dir/brakmoor"
+  [ -n "$2" ] && cp "$2" "$dir/arcade.dat"
+  echo "$dir"
+}
+
+# Starts the game in the background; sets GAME_PID.
+e2e_launch() {
+  (cd "$1" && exec ./brakmoor) >"$E2E_WORK/game.log" 2>&1 &
+  GAME_PID=$!
+  E2E_PIDS+=("$GAME_PID")
+}
+
+# Waits for a visible window whose name matches the regex; prints its id.
+e2e_window() {
+  timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
+}
+
+e2e_visible_windows() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null || true
+}
+
+# Waits for GAME_PID to end; prints its exit code, or "running" after the timeout.
+e2e_wait_exit() {
+  for _ in $(seq "${1:-100}"); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      echo $?
+      return
+    fi
+    sleep 0.1
+  done
+  echo running
+}

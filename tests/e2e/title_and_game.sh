@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The game under a real X server: the title covers the screen, the menu's access keys start a
+# one-player game with the ship on screen, Esc brings the title back and Quit ends the program.
+set -uo pipefail
+binary=$1
+data=$2
+art=$3
+. "$(dirname "$0")/lib.sh"
+
+e2e_start_x 1280x1024
+dir=$(e2e_install "$binary" "$data")
+start=$(date +%s%N)
+e2e_launch "$dir"
+title=$(e2e_window '^\.:: Brakmoor ::\.$') || true
+[ -n "$title" ] || fail "no title window"
+echo "title shown after $((($(date +%s%N) - start) / 1000000)) ms"
+
+eval "$(xdotool getwindowgeometry --shell "$title")"
+[ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1280,1024" ] || fail "title covers $X,$Y ${WIDTH}x$HEIGHT"
+
+xdotool windowfocus --sync "$title"
+xdotool key alt+g
+sleep 0.3
+xdotool key n
+sleep 0.3
+xdotool key s
+sleep 1
+game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
+[ "$(echo "$game" | wc -l)" = 1 ] || fail "expected one visible window, got: $game"
+[ "$game" != "$title" ] || fail "the title is still shown"
+eval "$(xdotool getwindowgeometry --shell "$game")"
+[ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1280,1024" ] || fail "game window covers $X,$Y ${WIDTH}x$HEIGHT"
+
+# The ship Unit(0) stands at 360 twips (24 px) from the left edge at the top: where it is, the
+# screen differs from the bare background; elsewhere it is the background.
+import -window root "$E2E_WORK/game.png"
+rsvg-convert "$art/background.svg" -o "$E2E_WORK/background.png"
+differing() { # x y w h
+  local crop="$3x$4+$1+$2"
+  convert "$E2E_WORK/game.png" -crop "$crop" +repage "$E2E_WORK/a.png"
+  convert "$E2E_WORK/background.png" -crop "$crop" +repage "$E2E_WORK/b.png"
+  compare -metric AE -fuzz 12% "$E2E_WORK/a.png" "$E2E_WORK/b.png" null: 2>&1 | cut -d' ' -f1
+}
+ship=$(differing 24 0 60 66)
+elsewhere=$(differing 600 500 60 66)
+echo "pixels unlike the background: ship $ship of 3960, elsewhere $elsewhere"
+[ "${ship%.*}" -gt 1200 ] || fail "the ship is not visible"
+[ "${elsewhere%.*}" -lt 200 ] || fail "the background is not as drawn"
+
+xdotool key Escape
+sleep 0.5
+shown=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
+[ "$shown" = "$title" ] || fail "Esc did not bring the title back (visible: $shown)"
+
+xdotool windowfocus --sync "$title"
+xdotool key alt+g
+sleep 0.3
+xdotool key q
+code=$(e2e_wait_exit 50)
+[ "$code" = 0 ] || fail "Quit ended with $code"
+echo "PASS"

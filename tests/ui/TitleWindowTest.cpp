@@ -1,0 +1,164 @@
+#include "app/WndStartup.h"
+#include "game/Sprites.h"
+#include "game/WndMain.h"
+#include "platform/qt/QtPlatform.h"
+#include "support/TestProgram.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace brakmoor {
+namespace {
+
+// The real title and game windows on fake seams.
+struct UiProgram : test::TestProgram {
+  qt::QtKeyboard keyboard;
+  std::unique_ptr<WndMain> wndMain;
+  std::unique_ptr<WndStartup> wndStartup;
+
+  UiProgram() {
+    program.loadGameWindow = [this]() -> WindowControl & {
+      ++gameWindowLoads;
+      wndMain = std::make_unique<WndMain>(program, keyboard);
+      return *wndMain;
+    };
+    wndStartup = std::make_unique<WndStartup>(program);
+    EXPECT_TRUE(program.title.Load(*wndStartup));
+  }
+  QAction *Action(const char *name) { return wndStartup->findChild<QAction *>(name); }
+};
+
+struct MenuEntry {
+  const char *path; // parent menu / entries, "-" for a separator
+  std::vector<std::string> captions;
+};
+
+std::vector<std::string> Captions(const QMenu *menu) {
+  std::vector<std::string> out;
+  for (const QAction *a : menu->actions()) {
+    out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  }
+  return out;
+}
+
+TEST(TitleWindow, MenuTreeHasEveryCaptionAccessKeyAndSeparator) {
+  UiProgram ui;
+  QMenuBar *bar = ui.wndStartup->menuBar();
+  std::vector<std::string> top;
+  for (const QAction *a : bar->actions()) {
+    top.push_back(a->text().toStdString());
+  }
+  EXPECT_EQ(top, (std::vector<std::string>{"&Game", "&About"}));
+
+  const MenuEntry expected[] = {
+      {"mnuGame", {"&New", "-", "&Quit"}},
+      {"mnuoptNew", {"&Single-player game", "&Multi-player game"}},
+      {"mi_Multiplayer", {"Play with 2 players on &1 computer", "Play &network game"}},
+      {"mnuoptAbout", {"About the &game...", "-", "&Tarnwick on the web..."}},
+  };
+  for (const MenuEntry &m : expected) {
+    const QMenu *menu = ui.wndStartup->findChild<QMenu *>(m.path);
+    ASSERT_NE(menu, nullptr) << m.path;
+    EXPECT_EQ(Captions(menu), m.captions) << m.path;
+    for (const QAction *a : menu->actions()) {
+      EXPECT_TRUE(a->shortcut().isEmpty()) << "no item has a shortcut key";
+    }
+  }
+  for (const char *name : {"mi_Standalone_1PL", "mi_Standalone_2PL", "mi_Network", "mi_Quit",
+                           "mi_About_Game", "mi_About_Tarnwick", "mi_line1", "mi_line2"}) {
+    EXPECT_NE(ui.Action(name), nullptr) << name;
+  }
+  EXPECT_EQ(ui.wndStartup->windowTitle().toStdString(), ".:: Brakmoor ::.");
+  EXPECT_EQ(ui.wndStartup->btnNew()->text().toStdString(),
+            "!! NEW !! CLICK HERE TO JOIN THE TARNWICK MEETING POINT");
+  EXPECT_FALSE(ui.wndStartup->lblNews()->isVisible());
+  EXPECT_TRUE(ui.wndStartup->lblNews()->text().isEmpty());
+}
+
+TEST(TitleWindow, GameItemsSetAllThreeFlagsAndTheTitleComesBackEnabled) {
+  UiProgram ui;
+  ASSERT_TRUE(ui.wndStartup->isVisible());
+  ui.state().GameMode = {false, true, true};
+  ui.Action("mi_Standalone_2PL")->trigger();
+  EXPECT_TRUE(ui.state().GameMode.LocalTwoPlayer);
+  EXPECT_FALSE(ui.state().GameMode.NetworkGame);
+  EXPECT_FALSE(ui.state().GameMode.IsHost);
+  EXPECT_FALSE(ui.wndStartup->isVisible());
+  ASSERT_NE(ui.wndMain, nullptr);
+  EXPECT_TRUE(ui.wndMain->isVisible());
+  EXPECT_EQ(ui.wndMain->windowTitle().toStdString(), ".:: Brakmoor ::.");
+
+  ui.wndStartup->setEnabled(false);
+  QTest::keyClick(ui.wndMain.get(), Qt::Key_Escape);
+  EXPECT_FALSE(ui.wndMain->isVisible());
+  EXPECT_TRUE(ui.wndStartup->isVisible());
+  EXPECT_TRUE(ui.wndStartup->isEnabled());
+
+  ui.state().GameMode = {true, true, true};
+  ui.Action("mi_Standalone_1PL")->trigger();
+  EXPECT_FALSE(ui.state().GameMode.LocalTwoPlayer);
+  EXPECT_FALSE(ui.state().GameMode.NetworkGame);
+  EXPECT_FALSE(ui.state().GameMode.IsHost);
+  EXPECT_EQ(ui.gameWindowLoads, 1) << "the game window is made once";
+}
+
+TEST(GameWindow, PaintsTheShipWhereTheSpriteWorldHasIt) {
+  UiProgram ui;
+  ui.Action("mi_Standalone_1PL")->trigger();
+  const QImage frame = ui.wndMain->grab().toImage();
+  // Unit(0) at Left 360, Top 0 twips: 24..84 px across, 0..66 px down, drawn over the
+  // background. Its middle must not be the background's colour there.
+  const QImage empty = [&] {
+    ui.sprites().SetVisible(UnitSprite(0), false);
+    QImage img = ui.wndMain->grab().toImage();
+    ui.sprites().SetVisible(UnitSprite(0), true);
+    return img;
+  }();
+  int differing = 0;
+  for (int y = 0; y < 66; ++y) {
+    for (int x = 24; x < 84; ++x) {
+      differing += frame.pixel(x, y) != empty.pixel(x, y);
+    }
+  }
+  EXPECT_GT(differing, 60 * 66 / 4) << "the ship covers a good part of its box";
+  int outside = 0;
+  for (int y = 100; y < 200; ++y) {
+    for (int x = 200; x < 300; ++x) {
+      outside += frame.pixel(x, y) != empty.pixel(x, y);
+    }
+  }
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(GameWindow, KeyStateFollowsPressReleaseAndFocusLoss) {
+  UiProgram ui;
+  ui.Action("mi_Standalone_1PL")->trigger();
+  QTest::keyPress(ui.wndMain.get(), Qt::Key_Space);
+  QTest::keyPress(ui.wndMain.get(), Qt::Key_Left);
+  EXPECT_TRUE(ui.keyboard.IsDown(Keyboard::Key::Space));
+  EXPECT_TRUE(ui.keyboard.IsDown(Keyboard::Key::Left));
+  QTest::keyRelease(ui.wndMain.get(), Qt::Key_Space);
+  EXPECT_FALSE(ui.keyboard.IsDown(Keyboard::Key::Space));
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(ui.wndMain.get(), &out);
+  EXPECT_FALSE(ui.keyboard.IsDown(Keyboard::Key::Left));
+}
+
+} // namespace
+} // namespace brakmoor
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,175 @@
+#include "common/Rounding.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/SpriteWorld.h"
+#include "platform/sim/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brakmoor {
+namespace {
+
+TEST(Int16, StoresInRangeAndRefusesOverflow) {
+  Int16 v = 32766;
+  v += 1;
+  EXPECT_EQ(v, 32767);
+  EXPECT_THROW(v += 1, StepFailure);
+  EXPECT_EQ(v, 32767) << "a refused store keeps the old value";
+  Int16 w = -32768;
+  EXPECT_THROW(w -= 1, StepFailure);
+  EXPECT_THROW(Int16(40000), StepFailure);
+}
+
+TEST(Table, CheckedIndexAndRunStepSkipsOnlyTheFailingStep) {
+  Table<int, 3> t;
+  std::vector<std::string> done;
+  EXPECT_TRUE(RunStep([&] {
+    t[2] = 5;
+    done.push_back("a");
+  }));
+  EXPECT_FALSE(RunStep([&] {
+    done.push_back("b");
+    t[3] = 1;
+    done.push_back("never");
+  }));
+  EXPECT_FALSE(RunStep([&] { t[-1] = 1; }));
+  EXPECT_TRUE(RunStep([&] { done.push_back("c"); }));
+  EXPECT_EQ(done, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(t[2], 5);
+}
+
+TEST(Rounding, HalvesGoToTheEvenNeighbour) {
+  struct Case {
+    double in;
+    long long out;
+  };
+  for (const Case &c : {Case{1753.5, 1754}, Case{1754.5, 1754}, Case{0.5, 0}, Case{1.5, 2},
+                        Case{-0.5, 0}, Case{-1.5, -2}, Case{2.4999, 2}, Case{-2.6, -3}}) {
+    EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+  }
+  EXPECT_EQ(IntFloor(-0.5), -1);
+  EXPECT_EQ(IntFloor(767.25 * 3), 2301);
+  EXPECT_THROW(RoundToInt16(32767.5), StepFailure); // rounds to 32768
+  EXPECT_EQ(RoundToInt16(32766.5), 32766);
+}
+
+TEST(Random, SameSeedSameSequenceInUnitRange) {
+  Random a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 10000; ++i) {
+    const float x = a.Rnd();
+    ASSERT_GE(x, 0.0f);
+    ASSERT_LT(x, 1.0f);
+    ASSERT_EQ(x, b.Rnd());
+    differs = differs || x != c.Rnd();
+  }
+  EXPECT_TRUE(differs);
+}
+
+TEST(Screen, TwipsPerPixelKeepsThePlayAreaWithin16Bits) {
+  struct Case {
+    int w, h, tpp;
+  };
+  for (const Case &c :
+       {Case{1024, 768, 15}, Case{1920, 1080, 15}, Case{2184, 1200, 15}, Case{2185, 1200, 14},
+        Case{2560, 1440, 12}, Case{3840, 2160, 8}, Case{7680, 4320, 4}, Case{1080, 2400, 13}}) {
+    const int tpp = Screen::TwipsPerPixelFor(c.w, c.h);
+    EXPECT_EQ(tpp, c.tpp) << c.w << "x" << c.h;
+    EXPECT_LE(c.w * tpp, 32767);
+    EXPECT_LE(c.h * tpp, 32767);
+  }
+}
+
+TEST(SpriteWorld, InstancesAreHiddenTemplateCopiesAndReleaseIsSafe) {
+  SpriteWorld world;
+  const int laser = world.AddFamily(75, 390);
+  SpriteRef ref = world.Make(laser, 16000);
+  const Sprite &s = world.Get(ref);
+  EXPECT_FALSE(s.Visible);
+  EXPECT_EQ(s.Width, 75);
+  EXPECT_EQ(s.Height, 390);
+  EXPECT_THROW(world.Make(laser, 16000), StepFailure);
+  EXPECT_THROW(world.Make(laser, -1), StepFailure);
+
+  world.Release(laser, 3);     // never made
+  world.Release(laser, 99999); // beyond any instance
+  world.Release(7, 1);         // no such family
+  EXPECT_EQ(world.InstanceCount(laser), 1);
+  world.Release(ref);
+  EXPECT_TRUE(ref.IsNone());
+  EXPECT_FALSE(world.Exists(laser, 16000));
+  EXPECT_THROW(world.Get(SpriteRef{laser, 16000}), StepFailure);
+  world.Release(laser, 16000); // twice
+  EXPECT_EQ(world.InstanceCount(laser), 0);
+}
+
+TEST(SpriteWorld, DrawOrderFollowsFrontAndBack) {
+  SpriteWorld world;
+  const int f = world.AddFamily(10, 10);
+  const SpriteRef a = world.Make(f, 1), b = world.Make(f, 2), c = world.Make(f, 3);
+  for (const SpriteRef &r : {a, b, c}) {
+    world.SetVisible(r, true);
+  }
+  world.ToBack(c);
+  world.ToFront(a);
+  const auto order = world.DrawOrder();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0].first, c);
+  EXPECT_EQ(order[1].first, b);
+  EXPECT_EQ(order[2].first, a);
+  world.SetVisible(b, false);
+  EXPECT_EQ(world.DrawOrder().size(), 2u);
+}
+
+TEST(SpriteWorld, ChangeListenerFiresOncePerAcknowledgedChange) {
+  SpriteWorld world;
+  const int f = world.AddFamily(10, 10);
+  int calls = 0;
+  world.SetChangeListener([&] { ++calls; });
+  const SpriteRef r = world.Make(f, 0);
+  world.Edit(r).Left = 5;
+  world.SetVisible(r, true);
+  EXPECT_EQ(calls, 1);
+  world.AcknowledgeChanges();
+  world.ToFront(r);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(VirtualClock, TimersFireInOrderOnVirtualTimeAndNeverOverlap) {
+  sim::VirtualClock clock;
+  auto fast = clock.CreateTimer();
+  auto slow = clock.CreateTimer();
+  std::vector<std::string> log;
+  fast->SetInterval(50);
+  slow->SetInterval(120);
+  fast->onTimer = [&] {
+    log.push_back("f" + std::to_string(clock.Now()));
+    clock.Advance(200); // a long callback: the timer must not fire inside itself
+  };
+  slow->onTimer = [&] { log.push_back("s" + std::to_string(clock.Now())); };
+  fast->SetEnabled(true);
+  slow->SetEnabled(true);
+  clock.Advance(49);
+  EXPECT_TRUE(log.empty());
+  clock.Advance(1);
+  // fast fires at 50; inside it 200 ms pass, in which only slow may fire (120).
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "f50");
+  EXPECT_EQ(log[1], "s120");
+
+  log.clear();
+  fast->onTimer = [&] { log.push_back("f" + std::to_string(clock.Now())); };
+  slow->SetEnabled(false);
+  fast->SetEnabled(false);
+  fast->SetEnabled(true); // enabling starts a new period
+  const auto start = clock.Now();
+  clock.Advance(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"f" + std::to_string(start + 50),
+                                           "f" + std::to_string(start + 100)}));
+}
+
+} // namespace
+} // namespace brakmoor
