@@ -33,8 +33,33 @@ run_preset() {
   rm -f "$log"
 }
 
+run_fuzz() {
+  echo "== fuzz: arbitrary arcade.dat bytes for 60 seconds"
+  if ! cmake --preset fuzz >/dev/null || ! cmake --build --preset fuzz; then
+    echo "== fuzz: build failed"
+    failed=$((failed + 1))
+    return
+  fi
+  local corpus
+  corpus=$(mktemp -d)
+  cp fuzz/seeds/* "$corpus/"
+  [ -f build/default/arcade.dat ] && cp build/default/arcade.dat "$corpus/campaign.dat"
+  if build/fuzz/fuzz/fuzz_arcade_dat -max_total_time=60 -print_final_stats=1 "$corpus" \
+    >"$corpus.log" 2>&1; then
+    tail -3 "$corpus.log"
+    echo "fuzz_arcade_dat: clean"
+    passed=$((passed + 1))
+  else
+    tail -40 "$corpus.log"
+    echo "fuzz_arcade_dat: FAILED"
+    failed=$((failed + 1))
+  fi
+  rm -rf "$corpus" "$corpus.log"
+}
+
 run_preset default
 run_preset asan
+run_fuzz
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

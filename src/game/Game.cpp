@@ -200,4 +200,7 @@ void Game::GenerateEnemies() {}
 // The tick's phases come with the game rules; until then a running game holds still.
 void Game::MainTick() {}
 
+// The banner comes with the game rules; until then a level advance only raises the level.
+void Game::ShowLevelUp() {}
+
 } // namespace brakmoor

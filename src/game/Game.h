@@ -42,6 +42,9 @@ public:
   // One tick of MainAutomation.
   void MainTick();
 
+  // The level-up banner: stops play, clears the level and starts the next one when it ends.
+  void ShowLevelUp();
+
   bool WindowLoaded() const { return window_ != nullptr; }
   WindowControl *Window() const { return window_; }
 

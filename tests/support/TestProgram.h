@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,42 @@ inline std::vector<std::uint8_t> Header(const std::string &magic, std::int32_t l
   return out;
 }
 
+struct Rec {
+  std::uint8_t kind;
+  std::int32_t trigger;
+  std::uint8_t opcode;
+  std::uint8_t variable;
+  std::int32_t value;
+};
+
+// A data file of the given levels (in order), with the level table right behind the header,
+// then the lists, then the chatter rules.
+inline std::vector<std::uint8_t> DataFile(const std::vector<std::vector<Rec>> &levels,
+                                          const std::vector<std::int32_t> &rules = {99999}) {
+  const std::int32_t tablePos = 24;
+  std::int32_t listPos = tablePos + 8 * static_cast<std::int32_t>(levels.size());
+  std::vector<std::uint8_t> table, lists;
+  for (const auto &level : levels) {
+    PutInt32(table, listPos);
+    PutInt32(table, static_cast<std::int32_t>(level.size()));
+    for (const Rec &r : level) {
+      lists.push_back(r.kind);
+      PutInt32(lists, r.trigger);
+      lists.push_back(r.opcode);
+      lists.push_back(r.variable);
+      PutInt32(lists, r.value);
+    }
+    listPos += 11 * static_cast<std::int32_t>(level.size());
+  }
+  auto bytes = Header("MXGAME ", tablePos, listPos, static_cast<std::int32_t>(rules.size()));
+  bytes.insert(bytes.end(), table.begin(), table.end());
+  bytes.insert(bytes.end(), lists.begin(), lists.end());
+  for (std::int32_t rule : rules) {
+    PutInt32(bytes, rule);
+  }
+  return bytes;
+}
+
 // A small valid data file: header, level 1 with no instructions, one chatter rule.
 inline std::vector<std::uint8_t> MinimalDataFile() {
   auto bytes = Header("MXGAME ", 24, 32, 1);
@@ -46,12 +83,18 @@ struct TestProgram {
   sim::FakeWindow titleWindow;
   int gameWindowLoads = 0;
 
-  TestProgram() {
-    sim.files.Put("arcade.dat", MinimalDataFile());
+  explicit TestProgram(std::vector<std::uint8_t> dataFile = MinimalDataFile()) {
+    sim.files.Put("arcade.dat", std::move(dataFile));
     program.loadGameWindow = [this]() -> WindowControl & {
       ++gameWindowLoads;
       return gameWindow;
     };
+  }
+  // Runs the title's load step, which reads the data file's header.
+  void Load() {
+    if (!program.title.Load(titleWindow)) {
+      throw std::runtime_error("the data file did not load");
+    }
   }
   GameState &state() { return program.state; }
   SpriteWorld &sprites() { return program.sprites; }

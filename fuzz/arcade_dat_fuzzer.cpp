@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes as arcade.dat through everything that reads it: the header, the level
+// scripts of levels 1 to 50 with every instruction run, and the chatter rules.
+#include "app/Program.h"
+#include "data/DataFile.h"
+#include "platform/sim/SimPlatform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct Harness {
+  brakmoor::sim::SimPlatform sim;
+  brakmoor::Platform seams = sim.Seams();
+  brakmoor::Program program{seams, brakmoor::ProgramConfig{"u", 80, "l", "w"}};
+  brakmoor::sim::FakeWindow window;
+  Harness() {
+    program.loadGameWindow = [this]() -> brakmoor::WindowControl & { return window; };
+  }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static Harness h; // one program for the whole run, as in the game
+  using namespace brakmoor;
+  h.sim.files.files.clear();
+  h.sim.files.Put(datafile::kFileName, std::vector<std::uint8_t>(data, data + size));
+  h.sim.messageBox.shown.clear();
+  h.sim.process.exitCodes.clear();
+
+  if (!h.program.title.Load(h.window)) {
+    return 0;
+  }
+  datafile::ReadChatterRules(h.sim.files, h.program.GameHeader);
+  GameState &s = h.program.state;
+  for (int level = 1; level <= 50; ++level) {
+    s.CurrentLevel = level;
+    h.program.script.LoadLevelScript();
+    const auto startList = h.program.script.StartList;
+    const auto killList = h.program.script.KillTriggerList;
+    for (const auto *list : {&startList, &killList}) {
+      for (const InstructionRec &rec : *list) {
+        RunStep([&] { h.program.script.RunInstruction(rec); });
+      }
+    }
+    RunStep([&] { h.program.script.RunKillTriggers(); });
+  }
+  return 0;
+}

@@ -1,0 +1,80 @@
+#include "data/Script.h"
+#include "platform/qt/QtTcpSocket.h"
+#include "support/TestProgram.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace brakmoor {
+namespace {
+
+// Runs the event loop until the condition holds or 5 seconds pass.
+bool SpinUntil(const std::function<bool()> &done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return done();
+}
+
+// A program whose sockets are real, on loopback; everything else is faked.
+struct LinkedProgram {
+  sim::SimPlatform sim;
+  qt::QtSocketFactory sockets;
+  Platform seams{sim.clock,  sockets,      sim.messageBox, sim.settings,  sim.shell,  sim.files,
+                 sim.screen, sim.keyboard, sim.pointer,    sim.timeOfDay, sim.process};
+  Program program{seams, ProgramConfig{"127.0.0.1", 9, "127.0.0.1", ""}};
+};
+
+TEST(ScriptOverTheLink, SetVarAndSetLevelLinesGoOutInOrder) {
+  QTcpServer peer;
+  ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+  LinkedProgram p;
+  p.program.state.GameMode = {false, true, false};
+  p.program.state.CurrentLevel = 1;
+  TcpSocket &link = p.program.game.sckNet();
+  link.Connect("127.0.0.1", peer.serverPort());
+  ASSERT_TRUE(SpinUntil([&] { return peer.hasPendingConnections(); }));
+  QTcpSocket *other = peer.nextPendingConnection();
+  ASSERT_TRUE(SpinUntil([&] { return link.State() == TcpSocket::kConnected; }));
+
+  Script &script = p.program.script;
+  script.RunInstruction(InstructionRec{11, 0, 0, 13, 1});
+  script.RunInstruction(InstructionRec{12, 5, 3, 0, 0});
+  script.RunInstruction(InstructionRec{11, 0, 0, 17, -4});
+  EXPECT_TRUE(p.program.state.SpawnRules.EnemiesFire);
+  EXPECT_EQ(p.program.state.CurrentLevel, 2);
+
+  const QByteArray expected = "SETVAR 13 1\rSETLEVEL 2\rSETVAR 17 -4\r";
+  QByteArray received;
+  SpinUntil([&] {
+    received += other->readAll();
+    return received.size() >= expected.size();
+  });
+  EXPECT_EQ(received.toStdString(), expected.toStdString());
+
+  // A send on a link that is no longer open is dropped; the variable still changes.
+  link.Close();
+  script.RunInstruction(InstructionRec{11, 0, 0, 13, 0});
+  EXPECT_FALSE(p.program.state.SpawnRules.EnemiesFire);
+  SpinUntil([&] { return other->state() != QAbstractSocket::ConnectedState; });
+  received = other->readAll();
+  EXPECT_TRUE(received.isEmpty());
+}
+
+} // namespace
+} // namespace brakmoor
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
