@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Title.h"
+#include "audio/Chatter.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "data/DataFile.h"

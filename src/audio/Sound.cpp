@@ -2,8 +2,7 @@
 
 namespace brakmoor {
 
-// The sound table and the chatter come with the game's sounds; until then a game starts silent.
+// The sound table comes with the game's sounds; until then a game starts silent.
 void Sound::LoadSoundTable() {}
-void Chatter::InitChatter() {}
 
 } // namespace brakmoor

@@ -21,6 +21,7 @@ struct Platform {
   Pointer &pointer;
   Clock &clock;
   Process &process;
+  SoundOutput &soundOutput;
 };
 
 } // namespace brakmoor

@@ -14,6 +14,17 @@ public:
   virtual void Show(const std::string &text, const std::string &title) = 0;
 };
 
+// Plays one WAV file at a time, asynchronously: the request returns at once and a new sound
+// cuts off the one still playing. A missing or unplayable file plays nothing.
+class SoundOutput {
+public:
+  virtual ~SoundOutput() = default;
+  // path: a full path in the game's backslash form.
+  virtual void PlayAsync(const std::string &path) = 0;
+  // Loads a file ahead of its first play, so that playing it starts at once.
+  virtual void Preload(const std::string &) {}
+};
+
 // Per-user text settings by application, section and key. Writes are stored at once.
 class SettingsStore {
 public:

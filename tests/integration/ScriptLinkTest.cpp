@@ -29,8 +29,9 @@ bool SpinUntil(const std::function<bool()> &done) {
 struct LinkedProgram {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
-  Platform seams{sim.clock,  sockets,      sim.messageBox, sim.settings,  sim.shell,  sim.files,
-                 sim.screen, sim.keyboard, sim.pointer,    sim.timeOfDay, sim.process};
+  Platform seams{sim.clock,   sockets,       sim.messageBox, sim.settings,
+                 sim.shell,   sim.files,     sim.screen,     sim.keyboard,
+                 sim.pointer, sim.timeOfDay, sim.process,    sim.soundOutput};
   Program program{seams, ProgramConfig{"127.0.0.1", 9, "127.0.0.1", ""}};
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/native/NativeFiles.h"
+#include "platform/qt/QtSoundOutput.h"
 #include "platform/qt/QtTcpSocket.h"
 
 #include <set>
@@ -82,10 +83,11 @@ struct QtPlatform {
   QtPointer pointer;
   QtClock clock;
   QtProcess process;
+  QtSoundOutput soundOutput;
 
   Platform Seams() {
-    return Platform{timers, sockets,  messageBox, settings, shell,  files,
-                    screen, keyboard, pointer,    clock,    process};
+    return Platform{timers, sockets,  messageBox, settings, shell,   files,
+                    screen, keyboard, pointer,    clock,    process, soundOutput};
   }
 };
 

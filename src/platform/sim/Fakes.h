@@ -100,6 +100,12 @@ public:
   std::vector<int> exitCodes;
 };
 
+class FakeSoundOutput : public SoundOutput {
+public:
+  void PlayAsync(const std::string &path) override { played.push_back(path); }
+  std::vector<std::string> played;
+};
+
 class FakeWindow : public WindowControl {
 public:
   void Show() override { visible = true; }

@@ -20,10 +20,11 @@ struct SimPlatform {
   FakePointer pointer;
   FakeClock timeOfDay;
   FakeProcess process;
+  FakeSoundOutput soundOutput;
 
   Platform Seams() {
-    return Platform{clock,  sockets,  messageBox, settings,  shell,  files,
-                    screen, keyboard, pointer,    timeOfDay, process};
+    return Platform{clock,  sockets,  messageBox, settings,  shell,   files,
+                    screen, keyboard, pointer,    timeOfDay, process, soundOutput};
   }
 };
 
