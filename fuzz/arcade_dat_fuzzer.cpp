@@ -15,8 +15,10 @@ struct Harness {
   brakmoor::Platform seams = sim.Seams();
   brakmoor::Program program{seams, brakmoor::ProgramConfig{"u", 80, "l", "w"}};
   brakmoor::sim::FakeWindow window;
+  brakmoor::sim::FakeBanner banner;
   Harness() {
     program.loadGameWindow = [this]() -> brakmoor::WindowControl & { return window; };
+    program.loadLevelUpBanner = [this]() -> brakmoor::BannerControl & { return banner; };
   }
 };
 
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!h.program.title.Load(h.window)) {
     return 0;
   }
-  datafile::ReadChatterRules(h.sim.files, h.program.GameHeader);
+  h.program.chatter.LoadChatterRules();
   GameState &s = h.program.state;
   for (int level = 1; level <= 50; ++level) {
     s.CurrentLevel = level;

@@ -44,14 +44,16 @@ run_fuzz() {
   corpus=$(mktemp -d)
   cp fuzz/seeds/* "$corpus/"
   [ -f build/default/arcade.dat ] && cp build/default/arcade.dat "$corpus/campaign.dat"
-  if build/fuzz/fuzz/fuzz_arcade_dat -max_total_time=60 -print_final_stats=1 "$corpus" \
+  if build/fuzz/fuzz/fuzz_arcade_dat -max_total_time=60 -print_final_stats=1 \
+    -artifact_prefix="$corpus.crash-" "$corpus" \
     >"$corpus.log" 2>&1; then
     tail -3 "$corpus.log"
     echo "fuzz_arcade_dat: clean"
     passed=$((passed + 1))
   else
     tail -40 "$corpus.log"
-    echo "fuzz_arcade_dat: FAILED"
+    ls "$corpus".crash-* 2>/dev/null && cp "$corpus".crash-* . 2>/dev/null
+    echo "fuzz_arcade_dat: FAILED (the input is kept in the current folder)"
     failed=$((failed + 1))
   fi
   rm -rf "$corpus" "$corpus.log"

@@ -40,6 +40,8 @@ public:
 
   // Creates the game window on its first showing; set by the user interface (or a test).
   std::function<WindowControl &()> loadGameWindow;
+  // Creates the level-up banner on its first showing.
+  std::function<BannerControl &()> loadLevelUpBanner;
 
   Script script;
   Sound sound;

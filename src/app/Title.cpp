@@ -29,6 +29,7 @@ bool Title::Load(WindowControl &window) {
   }
   program_.GameHeader = header;
   window_ = &window;
+  program_.music.TitleCreated();
   window.Show(); // the window covers the screen and stretches its picture itself
   StartUpdateCheck();
   return true;

@@ -2,6 +2,7 @@
 #include "app/Program.h"
 #include "app/WndStartup.h"
 #include "game/WndMain.h"
+#include "game/WndNextLevel.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -23,6 +24,12 @@ int main(int argc, char *argv[]) {
   program.loadGameWindow = [&]() -> brakmoor::WindowControl & {
     wndMain = std::make_unique<brakmoor::WndMain>(program, qt.keyboard);
     return *wndMain;
+  };
+
+  std::unique_ptr<brakmoor::WndNextLevel> wndNextLevel;
+  program.loadLevelUpBanner = [&]() -> brakmoor::BannerControl & {
+    wndNextLevel = std::make_unique<brakmoor::WndNextLevel>(program);
+    return *wndNextLevel;
   };
 
   brakmoor::WndStartup wndStartup(program);

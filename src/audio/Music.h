@@ -8,6 +8,10 @@ class Program;
 class Music {
 public:
   explicit Music(Program &program) : program_(program) {}
+  // The title window was made: its player loads the title track and starts by itself.
+  void TitleCreated();
+  // The game window was made: its player loads the game playlist and starts by itself.
+  void GameWindowCreated();
   void TitleHide();
   void TitleShow();
   void GameStop();

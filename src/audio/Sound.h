@@ -1,17 +1,42 @@
 #pragma once
 
+#include "common/Int16.h"
+
+#include <string>
+
 namespace brakmoor {
 
 class Program;
 
-// The sound table and the busy gate of the game sounds.
+// One slot of the sound table: a full path and the sound's length. An empty path plays nothing.
+struct SoundRec {
+  std::string Path;
+  double DurationMs = 0;
+};
+
+// The sound table and the busy gate of the game sounds: while one sound is still playing, no
+// other may start, and the radio chatter holds back the unforced sounds.
 class Sound {
 public:
+  static constexpr int kFirstId = 1;
+  static constexpr int kLastId = 62;
+
   explicit Sound(Program &program) : program_(program) {}
+
+  // Fills the table's entries with the program folder's sound files and preloads them.
   void LoadSoundTable();
 
+  // Plays sound `id` unless the gate is shut: -1 when the request passed the gate (even for an
+  // empty slot or a missing file), 0 when refused. An id outside 1..62 is a StepFailure.
+  Int16 PlaySoundId(Int16 id, bool force);
+
+  // Indexed 1..62; slot 0 is never used.
+  Table<SoundRec, kLastId + 1> SoundTable;
+  // Milliseconds the current sound still plays; the game tick counts it down.
+  Int16 SoundBusyMs = 0;
+
 private:
-  [[maybe_unused]] Program &program_;
+  Program &program_;
 };
 
 } // namespace brakmoor

@@ -16,8 +16,10 @@ constexpr int kNetworkLives = 5;
 Game::Game(Program &program)
     : program_(program), mainAutomation_(program.platform.timers.CreateTimer()),
       sckNet_(program.platform.sockets.CreateSocket()),
-      sckServ_(program.platform.sockets.CreateSocket()) {
+      sckServ_(program.platform.sockets.CreateSocket()),
+      msgTimer_(program.platform.timers.CreateTimer()) {
   mainAutomation_->onTimer = [this] { MainTick(); };
+  msgTimer_->onTimer = [this] { EndLevelUp(); };
   // The fixed instances live for the whole run: both ships and both player explosions.
   SpriteWorld &world = program_.sprites;
   for (int k = 0; k < kPlayerCount; ++k) {
@@ -34,6 +36,7 @@ void Game::LoadWindow() {
     return;
   }
   window_ = &program_.loadGameWindow();
+  program_.music.GameWindowCreated();
   SpriteWorld &world = program_.sprites;
   Sprite &unit0 = world.Edit(UnitSprite(0));
   unit0.Left = kUnit0StartLeft;
@@ -129,9 +132,9 @@ void Game::ClearLevel() {
     e.Gone = false;
     e.Exploding = false;
   }
-  for (ProjectileRec &p : s.Projectiles) {
-    world.Release(p.Sprite);
-    p.Active = false;
+  for (int n = 0; n < kProjectileSlots; ++n) {
+    world.Release(s.Projectiles[n].Sprite);
+    s.SetProjectileActive(n, false);
   }
   for (Int16 &count : s.EnemySpriteCount) {
     count = 0;
@@ -170,37 +173,5 @@ void Game::KeyDown(int keyCode) {
     PauseGame();
   }
 }
-
-void Game::ResetPlayer(int k) {
-  PlayerRec &player = program_.state.Players[k];
-  player.Alive = true;
-  player.InPlay = true;
-  player.Damaged = false;
-  player.Sprite = UnitSprite(k);
-  program_.sprites.Edit(player.Sprite).Top = 0;
-}
-
-void Game::InitEnemyTypes() {
-  struct TypeRule {
-    int hitPoints;
-    int weapon;
-  };
-  static constexpr TypeRule kTypes[kEnemyTypeCount] = {{1, 0}, {2, 0}, {3, 0}, {6, 1}, {8, 1}};
-  for (int t = 0; t < kEnemyTypeCount; ++t) {
-    EnemyTypeRec &type = program_.state.EnemyTypes[t];
-    type.HitPoints = kTypes[t].hitPoints;
-    type.Weapon = kTypes[t].weapon;
-    type.TopLimit = -RoundHalfEven(program_.sprites.TemplateHeight(EnemyFamily(t)));
-  }
-}
-
-// Enemies are drawn by the enemy rules; until they land a level has none.
-void Game::GenerateEnemies() {}
-
-// The tick's phases come with the game rules; until then a running game holds still.
-void Game::MainTick() {}
-
-// The banner comes with the game rules; until then a level advance only raises the level.
-void Game::ShowLevelUp() {}
 
 } // namespace brakmoor

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/Int16.h"
+#include "game/HitGrid.h"
+#include "platform/SpriteWorld.h"
 #include "platform/TcpSocket.h"
 #include "platform/Timer.h"
 
@@ -10,6 +13,7 @@ namespace brakmoor {
 
 class Program;
 class WindowControl;
+class BannerControl;
 
 inline constexpr int kLinkPort = 1200;
 inline constexpr int kTickMs = 50;
@@ -18,6 +22,10 @@ inline constexpr char kAppTitle[] = "Brakmoor";
 inline constexpr char kPauseMessage[] = "PAUSE MODE";
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeyP = 80;
+inline constexpr char kLevelUpText[] = "Well done! You're good enough for level ";
+inline constexpr char kLevel2Call[] = "\\sound\\calls\\1.wav";
+inline constexpr float kBannerWidth = 4860;
+inline constexpr float kBannerHeight = 945;
 
 // The game window's rules: the lifecycle of a game and its level, the keys of the window, and
 // the controls it owns (the tick timer and the two link sockets). The Qt window WndMain only
@@ -34,32 +42,71 @@ public:
   void PauseGame();
   void KeyDown(int keyCode);
 
-  // Player and enemy operations used by the lifecycle.
-  void ResetPlayer(int k);
-  void InitEnemyTypes();
-  void GenerateEnemies();
-
   // One tick of MainAutomation.
   void MainTick();
 
+  // Projectiles and hits on ships.
+  void LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16 top, Int16 velocity);
+  void PlayerHit(int k);
+  void ApplyPlayerHit(int k, int r);
+  void KillPlayer(int k);
+
+  // Player control.
+  void ResetPlayer(int k);
+  void HandlePlayerKeys();
+  void MouseMove(float x, float y);
+  void MouseDown();
+  void PlayerFire(int k);
+  void LaunchPlayerLaser(int k, Int16 x, Int16 y);
+  void SendPlayerPosition();
+
+  // Enemies.
+  void InitEnemyTypes();
+  void GenerateEnemies();
+  void AttachEnemySprite(int e);
+  void EnemyFire(int j);
+  void LaunchEnemyShot(int j, Int16 x, Int16 y);
+  void DestroyEnemy(int j);
+
   // The level-up banner: stops play, clears the level and starts the next one when it ends.
   void ShowLevelUp();
+  void EndLevelUp();
+  void BannerKeyPress(int charCode);
+  static std::string LevelUpText(int level);
 
   bool WindowLoaded() const { return window_ != nullptr; }
   WindowControl *Window() const { return window_; }
 
   Timer &MainAutomation() { return *mainAutomation_; }
+  Timer &msgTimer() { return *msgTimer_; }
+  BannerControl *Banner() const { return banner_; }
   TcpSocket &sckNet() { return *sckNet_; }
   TcpSocket &sckServ() { return *sckServ_; }
 
 private:
   void LoadWindow();
+  // The next slot of the pool: the cursor step shared by every launcher.
+  int AdvanceCursor();
+  // Sends a link line in a network game; nothing otherwise.
+  void SendIfNetwork(const std::string &line);
+  void TickRespawn();
+  void TickPeriodic();
+  void TickEnemies();
+  void TickProjectiles();
+  void TickProjectile(int n);
+  // Returns whether the laser hit anything.
+  bool LaserHits(int n, const Sprite &laser);
 
   Program &program_;
   WindowControl *window_ = nullptr;
+  BannerControl *banner_ = nullptr;
   std::unique_ptr<Timer> mainAutomation_;
   std::unique_ptr<TcpSocket> sckNet_;
   std::unique_ptr<TcpSocket> sckServ_;
+  std::unique_ptr<Timer> msgTimer_;
+  HitGrid hitGrid_;
+  bool hitGridBuilt_ = false;
+  float tickH_ = 0; // the screen height, read once per projectile pass
 };
 
 } // namespace brakmoor

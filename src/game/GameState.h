@@ -3,6 +3,8 @@
 #include "common/Int16.h"
 #include "platform/SpriteWorld.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -67,6 +69,44 @@ struct ProjectileRec {
   SpriteRef Sprite;
 };
 
+// The slots whose projectile is Active, kept in step with ProjectileRec::Active, so that the tick
+// visits only the slots in flight, in slot order, without touching the rest of the pool.
+class ActiveSlotSet {
+public:
+  void Set(int n, bool on) {
+    const std::uint64_t bit = std::uint64_t{1} << (n & 63);
+    words_[static_cast<std::size_t>(n >> 6)] =
+        on ? (words_[static_cast<std::size_t>(n >> 6)] | bit)
+           : (words_[static_cast<std::size_t>(n >> 6)] & ~bit);
+  }
+  bool Test(int n) const { return (words_[static_cast<std::size_t>(n >> 6)] >> (n & 63)) & 1U; }
+  // Calls visit(n) for each set slot in increasing order. The set is read afresh after each
+  // call, so slots cleared by a visit are not visited; slots set behind the current one are
+  // not visited either.
+  template <typename F> void ForEach(F &&visit) const {
+    for (std::size_t w = 0; w < kWords; ++w) {
+      std::uint64_t bits = words_[w];
+      while (bits != 0) {
+        const int b = std::countr_zero(bits);
+        visit(static_cast<int>(w * 64) + b);
+        const std::uint64_t done = b == 63 ? ~std::uint64_t{0} : ((std::uint64_t{2} << b) - 1);
+        bits = words_[w] & ~done;
+      }
+    }
+  }
+  int Count() const {
+    int count = 0;
+    for (std::uint64_t w : words_) {
+      count += std::popcount(w);
+    }
+    return count;
+  }
+
+private:
+  static constexpr std::size_t kWords = (kProjectileSlots + 63) / 64;
+  std::array<std::uint64_t, kWords> words_{};
+};
+
 // The shared state of the game, one instance for the whole run. Values at program start are
 // those of a fresh instance: numbers 0, flags false, no sprite.
 struct GameState {
@@ -80,6 +120,7 @@ struct GameState {
   Table<EnemyRec, kEnemyTableSize> Enemies;
   Table<EnemyTypeRec, kEnemyTypeCount> EnemyTypes;
   Table<ProjectileRec, kProjectileSlots> Projectiles;
+  ActiveSlotSet ActiveSlots;
 
   Int16 ProjectileCursor;
   Int16 EnemyCount;
@@ -93,6 +134,12 @@ struct GameState {
   float LastMouseX = 0;
   std::int32_t LastMouseY = 0;
   Table<std::string, kNetWordCount> NetWords;
+
+  // The one way to change a projectile's Active flag.
+  void SetProjectileActive(int n, bool active) {
+    Projectiles[n].Active = active;
+    ActiveSlots.Set(n, active);
+  }
 };
 
 } // namespace brakmoor

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -51,6 +52,7 @@ WndMain::WndMain(Program &program, qt::QtKeyboard &keyboard)
   setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no flicker from erasing
   setAutoFillBackground(false);
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true); // motion without a button moves the ship too
   const QPixmap pointer =
       qt::SpritePainter::Render(QStringLiteral(":/art/pointer.svg"), QSizeF(32, 32), ScreenRatio());
   setCursor(QCursor(pointer, 16, 16));
@@ -91,6 +93,15 @@ void WndMain::keyReleaseEvent(QKeyEvent *event) {
     keyboard_.Press(event->key(), false);
   }
 }
+
+void WndMain::mouseMoveEvent(QMouseEvent *event) {
+  // The window covers the screen: its coordinates are the screen's, in twips for the rules.
+  const float tpp = static_cast<float>(program_.platform.screen.TwipsPerPixel());
+  const QPointF at = event->position();
+  program_.game.MouseMove(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp);
+}
+
+void WndMain::mousePressEvent(QMouseEvent *) { program_.game.MouseDown(); }
 
 void WndMain::focusOutEvent(QFocusEvent *event) {
   keyboard_.Clear();

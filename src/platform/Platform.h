@@ -22,6 +22,7 @@ struct Platform {
   Clock &clock;
   Process &process;
   SoundOutput &soundOutput;
+  MediaPlayerFactory &mediaPlayers;
 };
 
 } // namespace brakmoor

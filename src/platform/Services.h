@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,47 @@ public:
   virtual bool IsVisible() const = 0;
   virtual void SetEnabled(bool enabled) = 0;
   virtual bool IsEnabled() const = 0;
+};
+
+// An invisible media player with stored settings: it loads its media when it is made and, with
+// autoStart, starts playing by itself. Operations return at once; a missing or unplayable file
+// plays nothing and shows nothing.
+class MediaPlayer {
+public:
+  enum PlayState { kStopped = 1, kPaused = 2, kPlaying = 3 };
+  struct Settings {
+    std::string media; // relative to the program's folder, backslash form ("music\m.mp3")
+    bool autoStart = true;
+    int playCount = 1;
+    int volume = 50; // 0 to 100
+    bool muted = false;
+    double rate = 1.0;
+    int balance = 0;
+    bool enabled = true;
+    bool errorDialogs = false;
+  };
+  virtual ~MediaPlayer() = default;
+  virtual void Play() = 0;  // start, or continue from where it was paused
+  virtual void Pause() = 0; // hold the position
+  virtual void Stop() = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+
+  // The player's new state, as a number: 1 stopped.
+  std::function<void(int state)> onPlayStateChange;
+};
+
+class MediaPlayerFactory {
+public:
+  virtual ~MediaPlayerFactory() = default;
+  virtual std::unique_ptr<MediaPlayer> CreatePlayer(const MediaPlayer::Settings &settings) = 0;
+};
+
+// A small borderless window that shows one line of text, placed in twips.
+class BannerControl : public WindowControl {
+public:
+  virtual void SetText(const std::string &text) = 0;
+  virtual std::string Text() const = 0;
+  virtual void Place(float leftTwips, float topTwips) = 0;
 };
 
 } // namespace brakmoor

@@ -70,20 +70,6 @@ void SpriteWorld::Release(SpriteRef &ref) {
   ref = SpriteRef{};
 }
 
-const SpriteWorld::Slot *SpriteWorld::Find(const SpriteRef &ref) const {
-  if (ref.family < 0 || ref.family >= FamilyCount() || ref.instance < 0) {
-    return nullptr;
-  }
-  const Family &f = families_[static_cast<std::size_t>(ref.family)];
-  if (static_cast<std::size_t>(ref.instance) >= f.items.size()) {
-    return nullptr;
-  }
-  const Slot &slot = f.items[static_cast<std::size_t>(ref.instance)];
-  return slot.exists ? &slot : nullptr;
-}
-
-bool SpriteWorld::Exists(const SpriteRef &ref) const { return Find(ref) != nullptr; }
-
 const Sprite &SpriteWorld::Get(const SpriteRef &ref) const {
   const Slot *slot = Find(ref);
   if (slot == nullptr) {

@@ -44,8 +44,23 @@ public:
   // Releases the sprite a record refers to and clears the reference.
   void Release(SpriteRef &ref);
 
-  bool Exists(const SpriteRef &ref) const;
+  bool Exists(const SpriteRef &ref) const { return Find(ref) != nullptr; }
   bool Exists(int family, int n) const { return Exists(SpriteRef{family, n}); }
+
+  // The sprite a reference names, or nullptr when it does not exist. TryEdit marks the world
+  // changed. The pointer stays valid until a sprite of the same family is made.
+  const Sprite *TryGet(const SpriteRef &ref) const {
+    const Slot *slot = Find(ref);
+    return slot != nullptr ? &slot->sprite : nullptr;
+  }
+  Sprite *TryEdit(const SpriteRef &ref) {
+    const Slot *slot = Find(ref);
+    if (slot == nullptr) {
+      return nullptr;
+    }
+    Touch();
+    return const_cast<Sprite *>(&slot->sprite);
+  }
 
   // Read access; a missing sprite is a StepFailure.
   const Sprite &Get(const SpriteRef &ref) const;
@@ -78,7 +93,17 @@ private:
     std::vector<Slot> items;
     int count = 0;
   };
-  const Slot *Find(const SpriteRef &ref) const;
+  const Slot *Find(const SpriteRef &ref) const {
+    if (ref.family < 0 || ref.family >= static_cast<int>(families_.size()) || ref.instance < 0) {
+      return nullptr;
+    }
+    const Family &f = families_[static_cast<std::size_t>(ref.family)];
+    if (static_cast<std::size_t>(ref.instance) >= f.items.size()) {
+      return nullptr;
+    }
+    const Slot &slot = f.items[static_cast<std::size_t>(ref.instance)];
+    return slot.exists ? &slot : nullptr;
+  }
   void Touch() {
     if (!dirty_) {
       dirty_ = true;

@@ -49,6 +49,31 @@ e2e_visible_windows() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null || true
 }
 
+e2e_window_count() {
+  xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
+}
+
+# Presses a key and waits until one more window is visible (a menu opening).
+e2e_key_opens() {
+  local before
+  before=$(e2e_window_count)
+  xdotool key "$1"
+  for _ in $(seq 50); do
+    [ "$(e2e_window_count)" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the visible windows named by the regex are exactly the given list.
+e2e_wait_visible() {
+  for _ in $(seq 50); do
+    [ "$(e2e_visible_windows "$1" | tr '\n' ' ')" = "$2 " ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits for GAME_PID to end; prints its exit code, or "running" after the timeout.
 e2e_wait_exit() {
   for _ in $(seq "${1:-100}"); do

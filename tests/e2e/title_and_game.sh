@@ -19,15 +19,18 @@ eval "$(xdotool getwindowgeometry --shell "$title")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1280,1024" ] || fail "title covers $X,$Y ${WIDTH}x$HEIGHT"
 
 xdotool windowfocus --sync "$title"
-xdotool key alt+g
-sleep 0.3
-xdotool key n
-sleep 0.3
+e2e_key_opens alt+g || fail "Alt+G opened no menu"
+e2e_key_opens n || fail "N opened no submenu"
 xdotool key s
-sleep 1
-game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
+game=""
+for _ in $(seq 50); do
+  game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
+  [ -n "$game" ] && [ "$game" != "$title" ] && [ "$(echo "$game" | wc -l)" = 1 ] && break
+  sleep 0.1
+done
 [ "$(echo "$game" | wc -l)" = 1 ] || fail "expected one visible window, got: $game"
 [ "$game" != "$title" ] || fail "the title is still shown"
+sleep 0.5 # let the first frames paint
 eval "$(xdotool getwindowgeometry --shell "$game")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1280,1024" ] || fail "game window covers $X,$Y ${WIDTH}x$HEIGHT"
 
@@ -48,13 +51,11 @@ echo "pixels unlike the background: ship $ship of 3960, elsewhere $elsewhere"
 [ "${elsewhere%.*}" -lt 200 ] || fail "the background is not as drawn"
 
 xdotool key Escape
-sleep 0.5
-shown=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
-[ "$shown" = "$title" ] || fail "Esc did not bring the title back (visible: $shown)"
+e2e_wait_visible '^\.:: Brakmoor ::\.$' "$title" ||
+  fail "Esc did not bring the title back (visible: $(e2e_visible_windows '^\.:: Brakmoor ::\.$'))"
 
 xdotool windowfocus --sync "$title"
-xdotool key alt+g
-sleep 0.3
+e2e_key_opens alt+g || fail "Alt+G opened no menu after the game"
 xdotool key q
 code=$(e2e_wait_exit 50)
 [ "$code" = 0 ] || fail "Quit ended with $code"

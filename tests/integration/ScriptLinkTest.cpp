@@ -29,10 +29,14 @@ bool SpinUntil(const std::function<bool()> &done) {
 struct LinkedProgram {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
-  Platform seams{sim.clock,   sockets,       sim.messageBox, sim.settings,
-                 sim.shell,   sim.files,     sim.screen,     sim.keyboard,
-                 sim.pointer, sim.timeOfDay, sim.process,    sim.soundOutput};
+  Platform seams{sim.clock,   sockets,         sim.messageBox,  sim.settings, sim.shell,
+                 sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
+                 sim.process, sim.soundOutput, sim.mediaPlayers};
   Program program{seams, ProgramConfig{"127.0.0.1", 9, "127.0.0.1", ""}};
+  sim::FakeBanner banner;
+  LinkedProgram() {
+    program.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
+  }
 };
 
 TEST(ScriptOverTheLink, SetVarAndSetLevelLinesGoOutInOrder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Program.h"
+#include "common/Rounding.h"
 #include "platform/sim/SimPlatform.h"
 
 #include <cstdint>
@@ -81,6 +82,7 @@ struct TestProgram {
   Program program{seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"}};
   sim::FakeWindow gameWindow;
   sim::FakeWindow titleWindow;
+  sim::FakeBanner banner;
   int gameWindowLoads = 0;
 
   explicit TestProgram(std::vector<std::uint8_t> dataFile = MinimalDataFile()) {
@@ -89,6 +91,7 @@ struct TestProgram {
       ++gameWindowLoads;
       return gameWindow;
     };
+    program.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
   }
   // Runs the title's load step, which reads the data file's header.
   void Load() {

@@ -138,11 +138,12 @@ TEST(StartGame, SeedsTheGeneratorFromTheTimeOfDay) {
 TEST(ClearLevel, ReleasesEveryLevelSpriteAndLeavesTheRest) {
   TestProgram t;
   t.program.game.StartGame("");
+  t.program.game.ClearLevel(); // the level's own enemies go first; the test lays out its own
   GameState &s = t.state();
   SpriteWorld &w = t.sprites();
   for (int j : {0, 1, 250, 500}) {
     EnemyRec &e = s.Enemies[j];
-    e.Sprite = w.Make(kPicEnemy1 + j % 5, j + 1);
+    e.Sprite = w.Make(kPicEnemy1 + j % 5, j + 1000);
     w.Make(kEnExpl, j);
     e.Active = true;
     e.Gone = true;

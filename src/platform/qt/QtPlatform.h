@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/native/NativeFiles.h"
+#include "platform/qt/QtMediaPlayer.h"
 #include "platform/qt/QtSoundOutput.h"
 #include "platform/qt/QtTcpSocket.h"
 
@@ -84,10 +85,11 @@ struct QtPlatform {
   QtClock clock;
   QtProcess process;
   QtSoundOutput soundOutput;
+  QtMediaPlayers mediaPlayers{files};
 
   Platform Seams() {
-    return Platform{timers, sockets,  messageBox, settings, shell,   files,
-                    screen, keyboard, pointer,    clock,    process, soundOutput};
+    return Platform{timers,   sockets, messageBox, settings, shell,       files,       screen,
+                    keyboard, pointer, clock,      process,  soundOutput, mediaPlayers};
   }
 };
 

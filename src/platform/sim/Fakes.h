@@ -103,7 +103,45 @@ public:
 class FakeSoundOutput : public SoundOutput {
 public:
   void PlayAsync(const std::string &path) override { played.push_back(path); }
+  void Preload(const std::string &path) override { preloaded.push_back(path); }
   std::vector<std::string> played;
+  std::vector<std::string> preloaded;
+};
+
+// Media players that record the calls made on them, in order, as "<media> <call>".
+class FakeMediaPlayers : public MediaPlayerFactory {
+public:
+  class Player : public MediaPlayer {
+  public:
+    Player(FakeMediaPlayers &owner, Settings settings)
+        : owner_(owner), settings(std::move(settings)) {}
+    void Play() override { owner_.calls.push_back(settings.media + " play"); }
+    void Pause() override { owner_.calls.push_back(settings.media + " pause"); }
+    void Stop() override { owner_.calls.push_back(settings.media + " stop"); }
+    void SetEnabled(bool e) override {
+      owner_.calls.push_back(settings.media + (e ? " enable" : " disable"));
+    }
+    // Test side: the player reports a new state.
+    void RaiseState(int state) {
+      if (onPlayStateChange) {
+        onPlayStateChange(state);
+      }
+    }
+
+  private:
+    FakeMediaPlayers &owner_;
+
+  public:
+    Settings settings;
+  };
+  std::unique_ptr<MediaPlayer> CreatePlayer(const MediaPlayer::Settings &settings) override {
+    calls.push_back(settings.media + " created");
+    auto player = std::make_unique<Player>(*this, settings);
+    players.push_back(player.get());
+    return player;
+  }
+  std::vector<std::string> calls;
+  std::vector<Player *> players; // in creation order
 };
 
 class FakeWindow : public WindowControl {
@@ -115,6 +153,26 @@ public:
   bool IsEnabled() const override { return enabled; }
   bool visible = false;
   bool enabled = true;
+};
+
+class FakeBanner : public BannerControl {
+public:
+  void Show() override { visible = true; }
+  void Hide() override { visible = false; }
+  bool IsVisible() const override { return visible; }
+  void SetEnabled(bool e) override { enabled = e; }
+  bool IsEnabled() const override { return enabled; }
+  void SetText(const std::string &t) override { text = t; }
+  std::string Text() const override { return text; }
+  void Place(float l, float t) override {
+    left = l;
+    top = t;
+  }
+  bool visible = false;
+  bool enabled = true;
+  std::string text;
+  float left = 0;
+  float top = 0;
 };
 
 } // namespace brakmoor::sim

@@ -21,10 +21,11 @@ struct SimPlatform {
   FakeClock timeOfDay;
   FakeProcess process;
   FakeSoundOutput soundOutput;
+  FakeMediaPlayers mediaPlayers;
 
   Platform Seams() {
-    return Platform{clock,  sockets,  messageBox, settings,  shell,   files,
-                    screen, keyboard, pointer,    timeOfDay, process, soundOutput};
+    return Platform{clock,    sockets, messageBox, settings, shell,       files,       screen,
+                    keyboard, pointer, timeOfDay,  process,  soundOutput, mediaPlayers};
   }
 };
 

@@ -1,0 +1,131 @@
+// The enemy types, the drawing of a level's enemies, their fire and their destruction.
+#include "app/Program.h"
+#include "common/Rounding.h"
+#include "game/Game.h"
+#include "game/Sprites.h"
+#include "net/LinkText.h"
+
+namespace brakmoor {
+
+namespace {
+struct TypeRule {
+  int hitPoints;
+  int weapon; // 0 a laser, 1 a missile
+};
+constexpr TypeRule kTypes[kEnemyTypeCount] = {{1, 0}, {2, 0}, {3, 0}, {6, 1}, {8, 1}};
+constexpr int kMinSpeed = 80;
+constexpr int kSpeedRange = 50;
+constexpr int kEnemyLaserVelocity = -400;
+constexpr int kEnemyMissileVelocity = -300;
+constexpr float kMissileOffset = 34;                // left of the enemy's centre
+constexpr int kKillVoices[] = {56, 58, 59, 60, 62}; // for draws 0, 4, 8, 12, 16 of 20
+} // namespace
+
+void Game::InitEnemyTypes() {
+  for (int t = 0; t < kEnemyTypeCount; ++t) {
+    EnemyTypeRec &type = program_.state.EnemyTypes[t];
+    type.HitPoints = kTypes[t].hitPoints;
+    type.Weapon = kTypes[t].weapon;
+    type.TopLimit = -RoundHalfEven(program_.sprites.TemplateHeight(EnemyFamily(t)));
+  }
+}
+
+void Game::GenerateEnemies() {
+  GameState &s = program_.state;
+  for (int i = 0; i <= kLastEnemy; ++i) {
+    EnemyRec &e = s.Enemies[i];
+    // Three draws per enemy, in this order, whatever becomes of the enemy: a type outside 0..4
+    // (spawn bounds a script should not set) gets no sprite and no hit points, and nothing
+    // enters in its turn.
+    const long long type =
+        s.SpawnRules.MinType + IntFloor(program_.random.Rnd() * s.SpawnRules.TypeCount);
+    e.Type = Int16::Fits(type) ? Int16(type) : Int16(-1);
+    const float speedDraw = program_.random.Rnd();
+    RunStep([&] { e.Speed = IntFloor(kMinSpeed + speedDraw * kSpeedRange); });
+    RunStep([&] { e.HitPoints = s.EnemyTypes[e.Type].HitPoints; });
+    RunStep([&] { AttachEnemySprite(i); });
+    const float leftDraw = program_.random.Rnd();
+    RunStep([&] {
+      program_.sprites.Edit(e.Sprite).Left = static_cast<float>(IntFloor(leftDraw * s.max_x));
+    });
+  }
+}
+
+void Game::AttachEnemySprite(int index) {
+  GameState &s = program_.state;
+  EnemyRec &e = s.Enemies[index];
+  Int16 &count = s.EnemySpriteCount[e.Type]; // a type outside 0..4 gets no sprite
+  const Int16 n = count + 1;
+  e.Sprite = program_.sprites.Make(EnemyFamily(e.Type), n);
+  count = n;
+}
+
+void Game::EnemyFire(int j) {
+  GameState &s = program_.state;
+  const EnemyRec &e = s.Enemies[j];
+  const Sprite &sprite = program_.sprites.Get(e.Sprite);
+  const float left = sprite.Left;
+  const float width = sprite.Width;
+  const Int16 y = RoundToInt16(sprite.Top);
+  switch (e.Type) {
+  case 0:
+  case 1:
+    RunStep([&] { LaunchEnemyShot(j, RoundToInt16(left + width / 2), y); });
+    break;
+  case 2:
+    RunStep([&] { LaunchEnemyShot(j, RoundToInt16(left), y); });
+    RunStep([&] { LaunchEnemyShot(j, RoundToInt16(left + width), y); });
+    break;
+  default:
+    RunStep([&] { LaunchEnemyShot(j, RoundToInt16(left + width / 2 - kMissileOffset), y); });
+    break;
+  }
+  if (s.GameMode.NetworkGame && s.GameMode.IsHost) {
+    link::SendLine(*sckNet_, link::EnemyLaserLine(j));
+  }
+}
+
+void Game::LaunchEnemyShot(int j, Int16 x, Int16 y) {
+  GameState &s = program_.state;
+  const bool missile = s.EnemyTypes[s.Enemies[j].Type].Weapon == 1;
+  const int n = AdvanceCursor();
+  const SpriteRef sprite = program_.sprites.Make(missile ? kEnMissile : kEnLaser, n);
+  LaunchProjectile(sprite, x, y, missile ? kEnemyMissileVelocity : kEnemyLaserVelocity);
+}
+
+void Game::DestroyEnemy(int j) {
+  GameState &s = program_.state;
+  SpriteWorld &world = program_.sprites;
+  RunStep([&] {
+    const long long r = IntFloor(program_.random.Rnd() * 20);
+    if (r % 4 == 0) {
+      program_.sound.PlaySoundId(kKillVoices[r / 4], false);
+    }
+  });
+  RunStep([&] { s.LevelState.KillCount += 1; });
+  program_.script.RunKillTriggers();
+  EnemyRec &e = s.Enemies[j];
+  if (!world.Exists(e.Sprite)) {
+    return; // a kill trigger changed the level: the banner cleared it, no explosion
+  }
+  RunStep([&] {
+    world.Release(kEnExpl, j);
+    world.Make(kEnExpl, j);
+  });
+  e.ExplosionTicks = 0;
+  e.Active = false;
+  e.Exploding = true;
+  RunStep([&] { world.SetVisible(e.Sprite, false); });
+  RunStep([&] {
+    const Sprite &enemy = world.Get(e.Sprite);
+    const float left =
+        enemy.Left + enemy.Width / 2 - static_cast<float>(s.ExplosionHalfWidth.Get());
+    const float top = enemy.Top - static_cast<float>(e.Speed.Get());
+    Sprite &blast = world.Edit(SpriteRef{kEnExpl, j});
+    blast.Left = left;
+    blast.Top = top;
+    blast.Visible = true;
+  });
+}
+
+} // namespace brakmoor

@@ -1,0 +1,146 @@
+// Player control: the keyboard, the mouse and the players' lasers.
+#include "app/Program.h"
+#include "common/Rounding.h"
+#include "game/Game.h"
+#include "game/Sprites.h"
+#include "net/LinkText.h"
+
+namespace brakmoor {
+
+namespace {
+constexpr float kKeyStepX = 450;
+constexpr float kKeyStepY = 120;
+constexpr float kMouseEdge = 30;
+constexpr int kPlayerLaserVelocity = 450;
+} // namespace
+
+void Game::ResetPlayer(int k) {
+  PlayerRec &player = program_.state.Players[k];
+  player.Alive = true;
+  player.InPlay = true;
+  player.Damaged = false;
+  player.Sprite = UnitSprite(k);
+  program_.sprites.Edit(player.Sprite).Top = 0;
+}
+
+void Game::HandlePlayerKeys() {
+  const PlayerRec &p = program_.state.Players[0];
+  if (!p.Alive) {
+    return;
+  }
+  const Keyboard &keys = program_.platform.keyboard;
+  SpriteWorld &world = program_.sprites;
+  if (keys.IsDown(Keyboard::Key::Space)) {
+    RunStep([&] { PlayerFire(0); });
+  }
+  // Each test is made before its step, so a step may go up to one step past an edge; the next
+  // step toward that edge is then refused. Opposite arrows both step in the same tick.
+  const auto step = [&](Keyboard::Key key, auto allowed, auto move) {
+    RunStep([&] {
+      Sprite &ship = world.Edit(p.Sprite);
+      if (keys.IsDown(key) && allowed(ship)) {
+        move(ship);
+        SendPlayerPosition();
+      }
+    });
+  };
+  const float W = program_.W();
+  const float H = program_.H();
+  step(
+      Keyboard::Key::Left, [](const Sprite &s) { return s.Left > 0; },
+      [](Sprite &s) { s.Left -= kKeyStepX; });
+  step(
+      Keyboard::Key::Right, [W](const Sprite &s) { return s.Left + s.Width < W; },
+      [](Sprite &s) { s.Left += kKeyStepX; });
+  step(
+      Keyboard::Key::Up, [](const Sprite &s) { return s.Top > 0; },
+      [](Sprite &s) { s.Top -= kKeyStepY; });
+  step(
+      Keyboard::Key::Down, [H](const Sprite &s) { return s.Top + s.Height < H; },
+      [](Sprite &s) { s.Top += kKeyStepY; });
+}
+
+void Game::MouseMove(float x, float y) {
+  GameState &s = program_.state;
+  if (!mainAutomation_->Enabled()) {
+    return;
+  }
+  const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
+  const float W = program_.W();
+  const float H = program_.H();
+  const Screen &screen = program_.platform.screen;
+  const int tpp = screen.TwipsPerPixel();
+  if (s.Players[k].Alive) {
+    SpriteWorld &world = program_.sprites;
+    Sprite &ship = world.Edit(s.Players[k].Sprite);
+    const float oldLeft = ship.Left;
+    const float oldTop = ship.Top;
+    if (x == 0 || x > W - kMouseEdge) {
+      // Back to the vertical centre line; the next motion is measured from there.
+      program_.platform.pointer.Place(screen.WidthPixels() / 2, static_cast<int>(y) / tpp);
+      s.LastMouseX = W / 2;
+      return;
+    }
+    ship.Left += x - s.LastMouseX;
+    if (y == 0 || y > H - kMouseEdge) {
+      // Deliberate: the horizontal move just made stays, untested and unsent.
+      program_.platform.pointer.Place(static_cast<int>(x) / tpp, screen.HeightPixels() / 2);
+      s.LastMouseY = static_cast<std::int32_t>(RoundHalfEven(H / 2));
+      return;
+    }
+    ship.Top += y - static_cast<float>(s.LastMouseY);
+    if (ship.Left < 0 || ship.Left + ship.Width > W) {
+      ship.Left = oldLeft;
+    }
+    if (ship.Top < 0 || ship.Top + ship.Height > H) {
+      ship.Top = oldTop;
+    }
+    RunStep([&] { SendPlayerPosition(); });
+  }
+  s.LastMouseX = x;
+  s.LastMouseY = static_cast<std::int32_t>(RoundHalfEven(y));
+}
+
+void Game::MouseDown() {
+  GameState &s = program_.state;
+  if (!mainAutomation_->Enabled()) {
+    return;
+  }
+  const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
+  if (s.Players[k].Alive) {
+    RunStep([&] { PlayerFire(k); });
+  }
+}
+
+void Game::PlayerFire(int k) {
+  GameState &s = program_.state;
+  const Sprite &ship = program_.sprites.Get(UnitSprite(k));
+  const Int16 y = RoundToInt16(ship.Top + ship.Height);
+  const float left = ship.Left;
+  const float width = ship.Width;
+  RunStep([&] { LaunchPlayerLaser(k, RoundToInt16(left + width / 2), y); });
+  if (s.LevelState.TripleShot) {
+    RunStep([&] { LaunchPlayerLaser(k, RoundToInt16(left), y); });
+    RunStep([&] { LaunchPlayerLaser(k, RoundToInt16(left + width), y); });
+  }
+  if (k == 0) {
+    const Sprite &now = program_.sprites.Get(UnitSprite(0));
+    SendIfNetwork(link::PlayerLaserLine(now.Left, now.Top));
+  }
+}
+
+void Game::LaunchPlayerLaser(int, Int16 x, Int16 y) {
+  const int n = AdvanceCursor();
+  const SpriteRef sprite = program_.sprites.Make(kPlLaser, n);
+  LaunchProjectile(sprite, x, y, kPlayerLaserVelocity);
+}
+
+void Game::SendPlayerPosition() {
+  if (!program_.state.GameMode.NetworkGame) {
+    return;
+  }
+  const Sprite &ship = program_.sprites.Get(UnitSprite(0));
+  link::SendLine(*sckNet_, link::FriendLine(ship.Left, ship.Top));
+}
+
+} // namespace brakmoor

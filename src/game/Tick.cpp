@@ -1,0 +1,285 @@
+// The 50 ms tick: seven phases in a fixed order. A step that fails is skipped and the tick goes
+// on with the next one; everything that already happened stays.
+#include "app/Program.h"
+#include "common/Rounding.h"
+#include "game/Game.h"
+#include "game/Sprites.h"
+#include "net/LinkText.h"
+
+namespace brakmoor {
+
+namespace {
+constexpr int kPeriodTicks = 11;
+constexpr int kRespawnTicks = 25;
+constexpr int kRespawnSlide = 40;      // twips per tick
+constexpr int kRespawnStartTop = -800; // 40 x 1 - 800 = -760 in the first tick
+constexpr int kPlayerExplosionTicks = 10;
+constexpr int kEnemyExplosionTicks = 10;
+constexpr int kSoundTickMs = 50;
+} // namespace
+
+void Game::MainTick() {
+  GameState &s = program_.state;
+  // Phase 1: count.
+  RunStep([&] { s.TickCount += 1; });
+  // Phase 2: the sound gate.
+  RunStep([&] {
+    Int16 &busy = program_.sound.SoundBusyMs;
+    if (busy > 0) {
+      busy -= kSoundTickMs;
+    }
+  });
+  // Phase 3: the keyboard.
+  RunStep([&] { HandlePlayerKeys(); });
+  // Phase 4: dead ships slide back in.
+  TickRespawn();
+  // Phase 5: every 11 ticks, chatter, a new enemy and the purge.
+  if (s.TickCount == kPeriodTicks) {
+    TickPeriodic();
+  }
+  // Phase 6: enemies move and meet the ships, once the third has entered.
+  if (s.EnemyCount > 2) {
+    TickEnemies();
+  }
+  // Phase 7: projectiles move and hit.
+  TickProjectiles();
+}
+
+void Game::TickRespawn() {
+  GameState &s = program_.state;
+  SpriteWorld &world = program_.sprites;
+  for (int k = 0; k < kPlayerCount; ++k) {
+    PlayerRec &p = s.Players[k];
+    if (p.Alive || !p.InPlay) {
+      continue;
+    }
+    RunStep([&] { p.RespawnTicks += 1; });
+    RunStep([&] {
+      if (p.Lives > 0) {
+        world.Edit(p.Sprite).Top =
+            static_cast<float>(kRespawnSlide * p.RespawnTicks + kRespawnStartTop);
+      }
+    });
+    RunStep([&] {
+      if (p.RespawnTicks == kPlayerExplosionTicks) {
+        world.SetVisible(PlayerExplosion(k), false);
+      }
+    });
+    if (p.RespawnTicks == kRespawnTicks) {
+      if (p.Lives > 0) {
+        p.Alive = true;
+      } else {
+        p.InPlay = false;
+      }
+    }
+  }
+}
+
+void Game::TickPeriodic() {
+  GameState &s = program_.state;
+  SpriteWorld &world = program_.sprites;
+  RunStep([&] {
+    if (program_.chatter.Active) {
+      program_.chatter.NextChatterLine();
+    }
+  });
+  s.TickCount = 0;
+  RunStep([&] {
+    if (!s.LevelState.SpawnEnabled || s.EnemyCount >= kLastEnemy) {
+      return;
+    }
+    s.EnemyCount += 1;
+    EnemyRec &e = s.Enemies[s.EnemyCount];
+    Sprite &sprite = world.Edit(e.Sprite); // an enemy without a sprite never becomes active
+    sprite.Top = program_.H();
+    sprite.Visible = true;
+    e.Active = true;
+    if (s.GameMode.IsHost) {
+      link::SendLine(*sckNet_, link::CreateLine(e.Type, sprite.Left, e.Speed));
+    }
+  });
+  // Purge: stops at the first enemy that is not finished.
+  RunStep([&] {
+    int j = s.FirstLiveEnemy;
+    while (j <= s.EnemyCount && s.Enemies[j].Gone) {
+      if (j > 0) {
+        EnemyRec &e = s.Enemies[j];
+        world.Release(e.Sprite);
+        if (e.Exploding) {
+          world.Release(kEnExpl, j);
+        }
+      }
+      ++j;
+    }
+    s.FirstLiveEnemy = j;
+  });
+}
+
+void Game::TickEnemies() {
+  GameState &s = program_.state;
+  SpriteWorld &world = program_.sprites;
+  const float H = program_.H();
+  // The range is read as it stands when each enemy comes up: a kill during the pass cannot
+  // change it, but a level change clears the sprites and ends every test.
+  for (int j = s.FirstLiveEnemy; j <= s.EnemyCount; ++j) {
+    RunStep([&] {
+      EnemyRec &e = s.Enemies[j];
+      if (!world.Exists(e.Sprite)) {
+        e.Gone = true; // only on a network client: enemy 0, or one a level change released
+        return;
+      }
+      Sprite &sprite = world.Edit(e.Sprite);
+      sprite.Top -= static_cast<float>(e.Speed.Get());
+      RunStep([&] {
+        if (!e.Active && !e.Gone) {
+          e.ExplosionTicks += 1;
+          if (e.ExplosionTicks == kEnemyExplosionTicks) {
+            world.SetVisible(SpriteRef{kEnExpl, j}, false);
+            e.Gone = true;
+          }
+        }
+      });
+      if (!(sprite.Top < H)) {
+        return;
+      }
+      RunStep([&] {
+        if (sprite.Top < static_cast<float>(s.EnemyTypes[e.Type].TopLimit.Get())) {
+          sprite.Visible = false;
+          e.Gone = true;
+        }
+      });
+      const long long c = RoundHalfEven(sprite.Left + sprite.Width / 2);
+      for (int k = 0; k < kPlayerCount; ++k) {
+        RunStep([&] {
+          if (!world.Exists(e.Sprite) || !world.Get(e.Sprite).Visible || !s.Players[k].Alive) {
+            return;
+          }
+          const Sprite &ship = world.Get(s.Players[k].Sprite);
+          if (!(static_cast<float>(c) > ship.Left &&
+                static_cast<float>(c) < ship.Left + ship.Width)) {
+            return;
+          }
+          switch (IntFloor(program_.random.Rnd() * 500)) {
+          case 98:
+            program_.sound.PlaySoundId(57, false);
+            break;
+          case 10:
+            if (s.CurrentLevel == 1) {
+              program_.sound.PlaySoundId(55, false);
+            }
+            break;
+          case 20:
+            program_.sound.PlaySoundId(61, false);
+            break;
+          case 100:
+            program_.chatter.StartChatter();
+            break;
+          default:
+            break;
+          }
+          const Sprite &enemy = world.Get(e.Sprite);
+          if (enemy.Top > ship.Top + ship.Height) {
+            if (s.SpawnRules.EnemiesFire && IntFloor(program_.random.Rnd() * 10) == 5) {
+              EnemyFire(j);
+            }
+          } else if (!(ship.Top > enemy.Top + enemy.Height)) {
+            PlayerHit(k);
+          }
+        });
+      }
+    });
+  }
+}
+
+void Game::TickProjectiles() {
+  // Only the slots in flight are visited, in slot order; a slot that a hit or a level change
+  // makes inactive before its turn is not visited.
+  hitGridBuilt_ = false;
+  tickH_ = program_.H();
+  program_.state.ActiveSlots.ForEach([this](int n) { TickProjectile(n); });
+}
+
+void Game::TickProjectile(int n) {
+  GameState &s = program_.state;
+  SpriteWorld &world = program_.sprites;
+  ProjectileRec &p = s.Projectiles[n];
+  Sprite *shot = world.TryEdit(p.Sprite);
+  if (shot == nullptr) {
+    return;
+  }
+  const int velocity = p.Velocity;
+  if (velocity > 0) {
+    if (LaserHits(n, *shot)) {
+      shot = world.TryEdit(p.Sprite); // a kill may have changed the level and released it
+      if (shot == nullptr) {
+        return;
+      }
+    }
+  } else if (velocity < 0) {
+    for (int k = 0; k < kPlayerCount; ++k) {
+      RunStep([&] {
+        const Sprite *ship = world.TryGet(s.Players[k].Sprite);
+        if (!s.Players[k].Alive || ship == nullptr) {
+          return;
+        }
+        // Deliberate: the shot is not removed by a hit; it flies on and may hit again.
+        if (ship->Left < shot->Left && ship->Left + ship->Width > shot->Left + shot->Width &&
+            !(shot->Top > ship->Top + ship->Height) && !(shot->Top + shot->Height < ship->Top)) {
+          PlayerHit(k);
+        }
+      });
+    }
+  }
+  // Movement, also for a laser that hit in this tick.
+  const bool gone = velocity > 0 ? shot->Top > tickH_ : shot->Top < 0;
+  if (gone) {
+    s.SetProjectileActive(n, false);
+    world.Release(p.Sprite);
+  } else {
+    shot->Top += static_cast<float>(velocity);
+  }
+}
+
+// A player laser against the shown enemies of the live range, in index order. Deliberate: a
+// laser damages every shown enemy it overlaps in this tick, not only the first.
+bool Game::LaserHits(int n, const Sprite &laser) {
+  GameState &s = program_.state;
+  SpriteWorld &world = program_.sprites;
+  ProjectileRec &p = s.Projectiles[n];
+  if (!hitGridBuilt_) {
+    hitGrid_.Build(s, world, program_.W(), tickH_);
+    hitGridBuilt_ = true;
+  }
+  const float left = laser.Left;
+  const float right = laser.Left + laser.Width;
+  const float top = laser.Top;
+  const float bottom = laser.Top + laser.Height;
+  bool hit = false;
+  hitGrid_.ForCandidates(left, top, bottom, [&](const HitGrid::Entry &box) {
+    // Enemies do not move in this pass: the box as filed decides the geometry. Whether the enemy
+    // is still shown, and both sprites still exist, is tested as each one comes up.
+    if (!(box.left < left) || !(box.right > right) || bottom < box.top || top > box.bottom) {
+      return;
+    }
+    const int i = box.index;
+    RunStep([&] {
+      EnemyRec &e = s.Enemies[i];
+      const Sprite *enemy = world.TryGet(e.Sprite);
+      if (enemy == nullptr || !enemy->Visible || world.TryGet(p.Sprite) == nullptr) {
+        return;
+      }
+      hit = true;
+      e.HitPoints -= 1;
+      if (e.HitPoints == 0) {
+        RunStep([&] { DestroyEnemy(i); });
+      }
+      if (Sprite *spent = world.TryEdit(p.Sprite)) {
+        spent->Visible = false;
+      }
+      s.SetProjectileActive(n, false);
+    });
+  });
+  return hit;
+}
+
+} // namespace brakmoor

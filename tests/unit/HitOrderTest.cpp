@@ -1,0 +1,89 @@
+// The projectile pass finds a laser's enemies through a grid; it must hit exactly what a full
+// scan of the live range in index order would, with the same deaths and kill counts.
+#include "support/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace brakmoor {
+namespace {
+
+struct Laser {
+  int slot;
+  float left, top;
+};
+
+// The reference: every active laser in slot order against every enemy of the live range in index
+// order, with a death hiding the enemy at once.
+struct Expected {
+  std::vector<int> hitPoints;
+  std::vector<bool> laserActive;
+  int kills = 0;
+};
+
+Expected FullScan(const std::vector<Sprite> &enemies, std::vector<int> hitPoints,
+                  const std::vector<Laser> &lasers) {
+  Expected out;
+  std::vector<bool> shown(enemies.size(), true);
+  for (const Laser &l : lasers) {
+    bool active = true;
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+      const Sprite &e = enemies[i];
+      if (!shown[i] || !(e.Left < l.left) || !(e.Left + e.Width > l.left + 75) ||
+          l.top + 390 < e.Top || l.top > e.Top + e.Height) {
+        continue;
+      }
+      if (--hitPoints[i] == 0) {
+        shown[i] = false;
+        ++out.kills;
+      }
+      active = false;
+    }
+    out.laserActive.push_back(active);
+  }
+  out.hitPoints = hitPoints;
+  return out;
+}
+
+TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
+  for (const int enemyCount : {5, 30, 200}) { // below and above the grid's plain-scan limit
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+      test::Scene t;
+      Random rnd(seed * 977 + static_cast<std::uint32_t>(enemyCount));
+      std::vector<Sprite> boxes;
+      std::vector<int> hitPoints;
+      for (int i = 0; i < enemyCount; ++i) {
+        const int type = static_cast<int>(rnd.Rnd() * 5);
+        // Whole and half twips, bunched together so that many lasers meet several enemies.
+        const float left = std::floor(rnd.Rnd() * 16000) / 2 - 300;
+        const float top = 3000 + std::floor(rnd.Rnd() * 12000) / 2;
+        const int j = t.AddEnemy(type, left, top, 0);
+        t.state().Enemies[j].HitPoints = 1 + static_cast<int>(rnd.Rnd() * 3);
+        boxes.push_back(t.EnemySprite(j));
+        hitPoints.push_back(t.state().Enemies[j].HitPoints);
+      }
+      std::vector<Laser> lasers;
+      for (int k = 0; k < 400; ++k) {
+        const float left = std::floor(rnd.Rnd() * 16400) - 500;
+        const float top = std::floor(rnd.Rnd() * 9000) + 2000;
+        lasers.push_back(Laser{t.AddPlayerLaser(left, top), left, top});
+      }
+      const Expected expected = FullScan(boxes, hitPoints, lasers);
+      t.PlaceShip(0, -5000, 0); // out of line with every enemy: no random event in the pass
+      t.Tick();
+      for (int i = 0; i < enemyCount; ++i) {
+        ASSERT_EQ(t.state().Enemies[i + 1].HitPoints, expected.hitPoints[i])
+            << enemyCount << " enemies, seed " << seed << ", enemy " << i + 1;
+      }
+      for (std::size_t k = 0; k < lasers.size(); ++k) {
+        ASSERT_EQ(t.state().Projectiles[lasers[k].slot].Active, expected.laserActive[k])
+            << enemyCount << " enemies, seed " << seed << ", laser " << k;
+      }
+      EXPECT_EQ(t.state().LevelState.KillCount, expected.kills);
+    }
+  }
+}
+
+} // namespace
+} // namespace brakmoor

@@ -1,0 +1,153 @@
+// A seeded one-player game on the shipped campaign with a scripted input runs for five minutes
+// of game time; its summary must match the committed golden file. Any change in the rules'
+// behaviour shows up here at once. To accept an intended change, run the test with
+// BRAKMOOR_UPDATE_GOLDEN=1 and commit the new file.
+#include "support/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace brakmoor {
+namespace {
+
+class Checksum {
+public:
+  void Add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      hash_ = (hash_ ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3ULL;
+    }
+  }
+  void Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+  void Add(const SpriteWorld &world, const SpriteRef &ref) {
+    Add(static_cast<std::uint64_t>(world.Exists(ref)));
+    if (world.Exists(ref)) {
+      const Sprite &s = world.Get(ref);
+      Add(s.Left);
+      Add(s.Top);
+      Add(static_cast<std::uint64_t>(s.Visible));
+    }
+  }
+  std::uint64_t Value() const { return hash_; }
+
+private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+std::uint64_t StateChecksum(const Program &p) {
+  const GameState &s = p.state;
+  Checksum c;
+  c.Add(static_cast<std::uint64_t>(s.CurrentLevel + 100000));
+  for (const PlayerRec &pl : s.Players) {
+    c.Add(static_cast<std::uint64_t>(pl.Alive) | (pl.InPlay << 1) | (pl.Damaged << 2));
+    c.Add(static_cast<std::uint64_t>(pl.Lives + 100000) << 20 | (pl.RespawnTicks + 100000));
+    c.Add(p.sprites, pl.Sprite);
+  }
+  for (const EnemyRec &e : s.Enemies) {
+    c.Add(static_cast<std::uint64_t>(e.Type + 100000) << 40 |
+          static_cast<std::uint64_t>(e.HitPoints + 100000) << 20 |
+          static_cast<std::uint64_t>(e.Speed + 100000));
+    c.Add(static_cast<std::uint64_t>(e.Active) | (e.Exploding << 1) | (e.Gone << 2) |
+          static_cast<std::uint64_t>(e.ExplosionTicks + 100000) << 3);
+    c.Add(p.sprites, e.Sprite);
+  }
+  for (int n = 0; n < kProjectileSlots; ++n) {
+    const ProjectileRec &r = s.Projectiles[n];
+    if (r.Active || !r.Sprite.IsNone()) {
+      c.Add(static_cast<std::uint64_t>(n) << 8 | r.Active);
+      c.Add(static_cast<std::uint64_t>(r.Velocity + 100000));
+      c.Add(p.sprites, r.Sprite);
+    }
+  }
+  c.Add(static_cast<std::uint64_t>(s.ProjectileCursor) << 32 | (s.EnemyCount << 16) |
+        s.FirstLiveEnemy);
+  c.Add(static_cast<std::uint64_t>(p.sound.SoundBusyMs + 100000));
+  c.Add(static_cast<std::uint64_t>(p.chatter.Active) | (p.chatter.Step << 1));
+  return c.Value();
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Replay() {
+  const auto campaign = ReadFile(BRAKMOOR_ARCADE_DAT);
+  if (campaign.empty()) {
+    return "no campaign at " BRAKMOOR_ARCADE_DAT;
+  }
+  test::TestProgram t(campaign);
+  t.sim.timeOfDay.seconds = 4242; // StartGame seeds the generator from the time of day
+  t.Load();
+  t.state().GameMode = {};
+  t.program.game.StartGame("");
+
+  using Key = Keyboard::Key;
+  long long kills = 0, launches = 0;
+  int lastKills = 0, lastCursor = 0, highestLevel = 1, deaths = 0,
+      lastLives = t.state().Players[0].Lives;
+  std::ostringstream levels;
+  constexpr int kSteps = 6000; // 50 ms each: five minutes
+  for (int step = 0; step < kSteps; ++step) {
+    // Sweep left and right across the lower screen, firing two ticks in three.
+    auto &down = t.sim.keyboard.down;
+    down.clear();
+    down.insert((step / 40) % 2 == 0 ? Key::Right : Key::Left);
+    if (step % 3 != 0) {
+      down.insert(Key::Space);
+    }
+    if (step % 200 < 30) {
+      down.insert(Key::Down);
+    } else if (step % 200 < 60) {
+      down.insert(Key::Up);
+    }
+    t.sim.clock.Advance(50);
+
+    const GameState &s = t.state();
+    if (s.LevelState.KillCount > lastKills) {
+      kills += s.LevelState.KillCount - lastKills;
+    }
+    lastKills = s.LevelState.KillCount;
+    launches += (s.ProjectileCursor - lastCursor + kProjectileSlots) % kProjectileSlots;
+    lastCursor = s.ProjectileCursor;
+    if (s.Players[0].Lives < lastLives) {
+      ++deaths;
+    }
+    lastLives = s.Players[0].Lives;
+    if (s.CurrentLevel > highestLevel) {
+      highestLevel = s.CurrentLevel;
+      levels << " " << highestLevel << "@" << step;
+    }
+  }
+  const GameState &s = t.state();
+  std::ostringstream out;
+  out << "steps " << kSteps << "\n"
+      << "level " << s.CurrentLevel << "\n"
+      << "level changes" << levels.str() << "\n"
+      << "kills " << kills << "\n"
+      << "deaths " << deaths << "\n"
+      << "lives " << s.Players[0].Lives << "\n"
+      << "shots launched " << launches << "\n"
+      << "enemies entered " << s.EnemyCount << "\n"
+      << "sounds played " << t.sim.soundOutput.played.size() << "\n"
+      << "checksum " << std::hex << StateChecksum(t.program) << "\n";
+  return out.str();
+}
+
+TEST(Replay, ASeededCampaignGameMatchesItsGoldenSummary) {
+  const std::string summary = Replay();
+  const std::string golden = std::string(BRAKMOOR_GOLDEN_DIR) + "/replay_campaign.txt";
+  if (std::getenv("BRAKMOOR_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(golden) << summary;
+  }
+  const auto expected = ReadFile(golden);
+  EXPECT_EQ(summary, std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(summary, Replay()) << "the same seed and input give the same game";
+}
+
+} // namespace
+} // namespace brakmoor

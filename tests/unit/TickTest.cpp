@@ -1,0 +1,209 @@
+#include "support/Scene.h"
+
+#include <gtest/gtest.h>
+
+namespace brakmoor {
+namespace {
+
+using test::Scene;
+using Key = Keyboard::Key;
+
+TEST(Tick, KeyboardFireMovesInTheSameTickMouseFireFromTheNext) {
+  Scene t;
+  t.PlaceShip(0, 3000, 0);
+  t.sim.keyboard.down = {Key::Space};
+  t.Tick();
+  t.sim.keyboard.down.clear();
+  ASSERT_EQ(t.state().ProjectileCursor, 1);
+  EXPECT_EQ(t.Shot(1).Top, 990 + 450) << "launched in phase 3, moved in phase 7";
+  EXPECT_EQ(t.Shot(1).Left, 3450) << "from the centre of the ship";
+
+  t.game().MouseDown();
+  ASSERT_EQ(t.state().ProjectileCursor, 2);
+  EXPECT_EQ(t.Shot(2).Top, 990) << "a click between ticks launches without moving";
+  t.Tick();
+  EXPECT_EQ(t.Shot(2).Top, 990 + 450);
+  EXPECT_EQ(t.Shot(1).Top, 990 + 900);
+}
+
+TEST(Tick, TheFirstTwoEnemiesWaitBelowTheScreenUntilTheThirdEnters) {
+  Scene t;
+  t.game().GenerateEnemies();
+  t.state().LevelState.SpawnEnabled = true;
+  const float H = t.program.H();
+  t.Tick(10);
+  EXPECT_EQ(t.state().EnemyCount, 0);
+  t.Tick();
+  ASSERT_EQ(t.state().EnemyCount, 1);
+  EXPECT_EQ(t.EnemySprite(1).Top, H);
+  EXPECT_TRUE(t.EnemySprite(1).Visible);
+  EXPECT_TRUE(t.state().Enemies[1].Active);
+  t.Tick(21);
+  ASSERT_EQ(t.state().EnemyCount, 2);
+  EXPECT_EQ(t.EnemySprite(1).Top, H) << "enemies 1 and 2 have not moved";
+  t.Tick();
+  ASSERT_EQ(t.state().EnemyCount, 3);
+  const int speed = t.state().Enemies[1].Speed;
+  EXPECT_EQ(t.EnemySprite(1).Top, H - static_cast<float>(speed))
+      << "the pass runs in the tick the third enters";
+  EXPECT_EQ(t.EnemySprite(3).Top, H - static_cast<float>(t.state().Enemies[3].Speed));
+}
+
+TEST(Tick, NoMoreThan500EnemiesEnterALevel) {
+  Scene t;
+  t.game().GenerateEnemies();
+  t.state().LevelState.SpawnEnabled = true;
+  t.state().EnemyCount = 499;
+  t.state().FirstLiveEnemy = 500;
+  t.Tick(11);
+  EXPECT_EQ(t.state().EnemyCount, 500);
+  t.Tick(22);
+  EXPECT_EQ(t.state().EnemyCount, 500);
+}
+
+TEST(Tick, ThePurgeStopsAtTheFirstUnfinishedEnemy) {
+  Scene t;
+  for (int i = 0; i < 3; ++i) {
+    t.AddEnemy(0, 9000 + 1000.0f * i, 9000, 1);
+  }
+  t.state().Enemies[2].Gone = true;
+  t.Tick(11);
+  EXPECT_EQ(t.state().FirstLiveEnemy, 1);
+  EXPECT_TRUE(t.sprites().Exists(t.state().Enemies[2].Sprite)) << "held back behind enemy 1";
+  t.state().Enemies[1].Gone = true;
+  t.Tick(11);
+  EXPECT_EQ(t.state().FirstLiveEnemy, 3);
+  EXPECT_TRUE(t.state().Enemies[1].Sprite.IsNone());
+  EXPECT_TRUE(t.state().Enemies[2].Sprite.IsNone());
+  t.state().Enemies[3].Gone = true;
+  t.Tick(11);
+  EXPECT_EQ(t.state().FirstLiveEnemy, 4) << "EnemyCount + 1 when all are finished";
+}
+
+TEST(Tick, ALaserInsideTwoOverlappingEnemiesTakesAPointFromEach) {
+  Scene t;
+  const int a = t.AddEnemy(2, 1000, 5000); // 900 wide, 3 hit points
+  const int b = t.AddEnemy(1, 950, 5200);  // 1050 wide, 2 hit points
+  const int n = t.AddPlayerLaser(1200, 4900);
+  t.Tick();
+  EXPECT_EQ(t.state().Enemies[a].HitPoints, 2);
+  EXPECT_EQ(t.state().Enemies[b].HitPoints, 1);
+  EXPECT_FALSE(t.state().Projectiles[n].Active);
+  EXPECT_FALSE(t.Shot(n).Visible) << "a spent laser keeps its hidden sprite";
+  EXPECT_EQ(t.Shot(n).Top, 4900 + 450) << "and still moves in the tick it hit";
+}
+
+struct EdgeCase {
+  const char *name;
+  float laserLeft, laserTop;
+  bool hits;
+};
+
+TEST(Tick, ALaserHitsOnlyStrictlyWithinTheEnemysWidth) {
+  // Enemy type 0: 750 x 990 at (1000, 5000); the laser is 75 x 390.
+  const EdgeCase cases[] = {
+      {"inside", 1300, 5000, true},
+      {"flush with the left edge", 1000, 5000, false},
+      {"flush with the right edge", 1675, 5000, false},
+      {"one twip inside the right edge", 1674, 5000, true},
+      {"bottom touches the top", 1300, 5000 - 390, true},
+      {"top touches the bottom", 1300, 5990, true},
+      {"just above", 1300, 5000 - 391, false},
+      {"just below", 1300, 5991, false},
+  };
+  for (const EdgeCase &c : cases) {
+    Scene t;
+    const int j = t.AddEnemy(0, 1000, 5000);
+    t.AddPlayerLaser(c.laserLeft, c.laserTop);
+    t.Tick();
+    EXPECT_EQ(t.state().Enemies[j].HitPoints == 0, c.hits) << c.name;
+    EXPECT_EQ(t.state().LevelState.KillCount, c.hits ? 1 : 0) << c.name;
+  }
+}
+
+TEST(Tick, AnEnemyShotFlushWithTheShipPassesAndOneInsideHitsEveryTick) {
+  Scene flush;
+  flush.PlaceShip(0, 3000, 3000);
+  flush.game().LaunchEnemyShot(flush.AddEnemy(0, 9000, 9000), 3000, 3500); // left edges flush
+  flush.Tick();
+  EXPECT_TRUE(flush.state().Players[0].Alive);
+  EXPECT_FALSE(flush.state().Players[0].Damaged);
+
+  Scene t;
+  t.PlaceShip(0, 3000, 3000); // 900 x 990
+  const int j = t.AddEnemy(0, 9000, 9000);
+  t.game().LaunchEnemyShot(j, 3400, 3500);
+  const int n = t.state().ProjectileCursor;
+  t.Tick();
+  const PlayerRec &p = t.state().Players[0];
+  EXPECT_TRUE(p.Damaged || !p.Alive) << "the first tick of overlap hits";
+  EXPECT_TRUE(t.state().Projectiles[n].Active) << "the shot flies on";
+  EXPECT_TRUE(t.Shot(n).Visible);
+  t.Tick();
+  EXPECT_FALSE(p.Alive) << "the second tick of overlap destroys at the latest";
+}
+
+TEST(Tick, AnEnemyBodyOverAShipHitsIt) {
+  Scene t;
+  t.PlaceShip(0, 3000, 3000);
+  for (int i = 0; i < 3; ++i) {
+    t.AddEnemy(0, 3100, 3500, 0); // centre 3475 within the ship; overlapping, not moving
+  }
+  t.Tick();
+  EXPECT_FALSE(t.state().Players[0].Alive) << "three contacts in one tick";
+}
+
+TEST(Hits, DamageThenDeathWithExplosionAndCry) {
+  Scene t;
+  t.state().Players[0].Lives = 3;
+  t.PlaceShip(0, 2000, 1500);
+  t.game().ApplyPlayerHit(0, 0);
+  EXPECT_TRUE(t.state().Players[0].Damaged);
+  EXPECT_TRUE(t.state().Players[0].Alive);
+  t.game().PlayerHit(0); // a damaged ship always dies
+  const PlayerRec &p = t.state().Players[0];
+  EXPECT_FALSE(p.Alive);
+  EXPECT_FALSE(p.Damaged);
+  EXPECT_EQ(p.Lives, 2);
+  const Sprite &blast = t.sprites().Get(PlayerExplosion(0));
+  EXPECT_TRUE(blast.Visible);
+  EXPECT_EQ(blast.Left, 2000);
+  EXPECT_EQ(blast.Top, 1500);
+  EXPECT_LT(blast.z, t.Ship(0).z) << "the explosion lies behind the ship";
+  EXPECT_EQ(t.Ship(0).Top, -990);
+  EXPECT_TRUE(t.Ship(0).Visible);
+  ASSERT_EQ(t.sim.soundOutput.played.size(), 1u);
+  EXPECT_NE(t.sim.soundOutput.played[0].find("\\sound\\argh"), std::string::npos);
+  EXPECT_TRUE(t.sckNet().sent.empty()) << "no DIED in a local game";
+}
+
+TEST(Respawn, TheShipSlidesInOver25TicksOrDropsOutWithoutLives) {
+  Scene t;
+  t.state().Players[0].Lives = 2;
+  t.game().KillPlayer(0);
+  for (int tick = 1; tick <= 25; ++tick) {
+    t.Tick();
+    EXPECT_EQ(t.Ship(0).Top, 40.0f * tick - 800) << tick;
+    EXPECT_EQ(t.sprites().Get(PlayerExplosion(0)).Visible, tick < 10) << tick;
+    EXPECT_EQ(t.state().Players[0].Alive, tick == 25) << tick;
+  }
+  EXPECT_EQ(t.Ship(0).Top, 200);
+
+  Scene last;
+  last.state().Players[0].Lives = 1;
+  last.game().KillPlayer(0);
+  EXPECT_EQ(last.state().Players[0].Lives, 0);
+  EXPECT_FALSE(last.Ship(0).Visible);
+  last.Tick(24);
+  EXPECT_TRUE(last.state().Players[0].InPlay);
+  last.Tick();
+  EXPECT_FALSE(last.state().Players[0].InPlay);
+  EXPECT_FALSE(last.state().Players[0].Alive);
+  EXPECT_FALSE(last.Ship(0).Visible);
+  last.sim.keyboard.down = {Key::Space};
+  last.Tick();
+  EXPECT_EQ(last.state().ProjectileCursor, 0) << "a dead player cannot fire";
+}
+
+} // namespace
+} // namespace brakmoor
