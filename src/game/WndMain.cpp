@@ -7,9 +7,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+
+#include <cmath>
 
 namespace brakmoor {
 
@@ -58,7 +61,13 @@ WndMain::WndMain(Program &program, qt::QtKeyboard &keyboard)
   setCursor(QCursor(pointer, 16, 16));
   const auto &screen = program.platform.screen;
   setGeometry(0, 0, screen.WidthPixels(), screen.HeightPixels());
-  program.sprites.SetChangeListener([this] { update(); });
+  program.sprites.SetChangeListener([this] {
+    if (!repaintPending_) {
+      repaintPending_ = true;
+      QMetaObject::invokeMethod(
+          this, [this] { ScheduleRepaint(); }, Qt::QueuedConnection);
+    }
+  });
 }
 
 void WndMain::Show() {
@@ -68,9 +77,38 @@ void WndMain::Show() {
   setFocus();
 }
 
-void WndMain::paintEvent(QPaintEvent *) {
+void WndMain::ScheduleRepaint() {
+  repaintPending_ = false;
   program_.sprites.AcknowledgeChanges();
+  constexpr std::size_t kMostRects = 256; // beyond this a whole repaint is cheaper
+  const float tpp = static_cast<float>(program_.platform.screen.TwipsPerPixel());
+  std::vector<QRect> now;
+  for (const auto &[ref, sprite] : program_.sprites.DrawOrder()) {
+    // Whole pixels around the sprite's place, one more on each side for smoothing.
+    const int left = static_cast<int>(std::floor(sprite->Left / tpp)) - 1;
+    const int top = static_cast<int>(std::floor(sprite->Top / tpp)) - 1;
+    const int right = static_cast<int>(std::ceil((sprite->Left + sprite->Width) / tpp)) + 1;
+    const int bottom = static_cast<int>(std::ceil((sprite->Top + sprite->Height) / tpp)) + 1;
+    now.emplace_back(QPoint(left, top), QPoint(right, bottom));
+  }
+  if (now.size() + drawn_.size() > kMostRects) {
+    update();
+  } else {
+    QRegion region;
+    for (const QRect &r : drawn_) {
+      region += r;
+    }
+    for (const QRect &r : now) {
+      region += r;
+    }
+    update(region);
+  }
+  drawn_ = std::move(now);
+}
+
+void WndMain::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
+  painter.setClipRegion(event->region());
   painter.fillRect(rect(), Qt::black);
   painter.drawPixmap(0, 0, background_);
   painter_.Paint(painter, program_.sprites);

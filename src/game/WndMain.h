@@ -4,7 +4,10 @@
 #include "platform/qt/SpritePainter.h"
 
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
+
+#include <vector>
 
 namespace brakmoor {
 
@@ -36,10 +39,16 @@ protected:
   void changeEvent(QEvent *event) override;
 
 private:
+  // Once the events of the moment have changed the sprites: repaint only where a sprite was
+  // drawn last time or is to be drawn now.
+  void ScheduleRepaint();
+
   Program &program_;
   qt::QtKeyboard &keyboard_;
   qt::SpritePainter painter_;
   QPixmap background_;
+  bool repaintPending_ = false;
+  std::vector<QRect> drawn_; // the sprites' places in the last scheduled frame
 };
 
 } // namespace brakmoor
