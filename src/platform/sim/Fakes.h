@@ -144,7 +144,8 @@ public:
   std::vector<Player *> players; // in creation order
 };
 
-class FakeWindow : public WindowControl {
+// A window that only remembers whether it is shown and enabled; Base is the window interface.
+template <typename Base> class FakeWindowOf : public Base {
 public:
   void Show() override { visible = true; }
   void Hide() override { visible = false; }
@@ -155,21 +156,16 @@ public:
   bool enabled = true;
 };
 
-class FakeBanner : public BannerControl {
+using FakeWindow = FakeWindowOf<WindowControl>;
+
+class FakeBanner : public FakeWindowOf<BannerControl> {
 public:
-  void Show() override { visible = true; }
-  void Hide() override { visible = false; }
-  bool IsVisible() const override { return visible; }
-  void SetEnabled(bool e) override { enabled = e; }
-  bool IsEnabled() const override { return enabled; }
   void SetText(const std::string &t) override { text = t; }
   std::string Text() const override { return text; }
   void Place(float l, float t) override {
     left = l;
     top = t;
   }
-  bool visible = false;
-  bool enabled = true;
   std::string text;
   float left = 0;
   float top = 0;
