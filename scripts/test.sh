@@ -33,30 +33,36 @@ run_preset() {
   rm -f "$log"
 }
 
+# Runs one fuzz target for a bounded time on its seeds: fuzz_target <name> <seconds> [extra seed].
+fuzz_target() {
+  local name=$1 seconds=$2 extra=${3:-}
+  local corpus
+  corpus=$(mktemp -d)
+  cp "fuzz/seeds/$name/"* "$corpus/"
+  [ -n "$extra" ] && [ -f "$extra" ] && cp "$extra" "$corpus/"
+  if "build/fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$corpus.crash-" "$corpus" >"$corpus.log" 2>&1; then
+    grep -E 'stat::number_of_executed_units' "$corpus.log"
+    echo "fuzz_$name: clean"
+    passed=$((passed + 1))
+  else
+    tail -40 "$corpus.log"
+    ls "$corpus".crash-* 2>/dev/null && cp "$corpus".crash-* . 2>/dev/null
+    echo "fuzz_$name: FAILED (the input is kept in the current folder)"
+    failed=$((failed + 1))
+  fi
+  rm -rf "$corpus" "$corpus.log"
+}
+
 run_fuzz() {
-  echo "== fuzz: arbitrary arcade.dat bytes for 60 seconds"
+  echo "== fuzz: arbitrary outside input for a bounded time"
   if ! cmake --preset fuzz >/dev/null || ! cmake --build --preset fuzz; then
     echo "== fuzz: build failed"
     failed=$((failed + 1))
     return
   fi
-  local corpus
-  corpus=$(mktemp -d)
-  cp fuzz/seeds/* "$corpus/"
-  [ -f build/default/arcade.dat ] && cp build/default/arcade.dat "$corpus/campaign.dat"
-  if build/fuzz/fuzz/fuzz_arcade_dat -max_total_time=60 -print_final_stats=1 \
-    -artifact_prefix="$corpus.crash-" "$corpus" \
-    >"$corpus.log" 2>&1; then
-    tail -3 "$corpus.log"
-    echo "fuzz_arcade_dat: clean"
-    passed=$((passed + 1))
-  else
-    tail -40 "$corpus.log"
-    ls "$corpus".crash-* 2>/dev/null && cp "$corpus".crash-* . 2>/dev/null
-    echo "fuzz_arcade_dat: FAILED (the input is kept in the current folder)"
-    failed=$((failed + 1))
-  fi
-  rm -rf "$corpus" "$corpus.log"
+  fuzz_target arcade_dat 60 build/default/arcade.dat
+  fuzz_target link_text 30
 }
 
 run_preset default

@@ -1,13 +1,63 @@
 #include "audio/Music.h"
 
+#include "app/Program.h"
+
 namespace brakmoor {
 
-// The media players join with the music tracks; until then these moments play nothing.
-void Music::TitleCreated() {}
-void Music::GameWindowCreated() {}
-void Music::TitleHide() {}
-void Music::TitleShow() {}
-void Music::GameStop() {}
-void Music::GamePlay() {}
+Music::Music(Program &program) : program_(program) {}
+
+Music::~Music() = default;
+
+std::unique_ptr<MediaPlayer> Music::CreatePlayer(const char *media) {
+  MediaPlayer::Settings settings;
+  settings.media = media;
+  settings.autoStart = true;
+  settings.playCount = 1;
+  settings.volume = 50;
+  settings.muted = false;
+  settings.rate = 1.0;
+  settings.balance = 0;
+  settings.enabled = true;
+  settings.errorDialogs = false;
+  return program_.platform.mediaPlayers.CreatePlayer(settings);
+}
+
+void Music::TitleCreated() {
+  titlePlayer_ = CreatePlayer(kTitleMedia);
+  // The title track loops: at its end the player stops and is told to play again.
+  titlePlayer_->onPlayStateChange = [this](int state) {
+    if (state == MediaPlayer::kStopped && titlePlayer_ != nullptr) {
+      titlePlayer_->Play();
+    }
+  };
+}
+
+void Music::GameWindowCreated() { gamePlayer_ = CreatePlayer(kGameMedia); }
+
+void Music::TitleHide() {
+  if (titlePlayer_ != nullptr) {
+    // Never enabled again: the enabled setting does not keep Play from working.
+    titlePlayer_->SetEnabled(false);
+    titlePlayer_->Pause();
+  }
+}
+
+void Music::TitleShow() {
+  if (titlePlayer_ != nullptr) {
+    titlePlayer_->Play(); // resumes where TitleHide paused it
+  }
+}
+
+void Music::GameStop() {
+  if (gamePlayer_ != nullptr) {
+    gamePlayer_->Stop();
+  }
+}
+
+void Music::GamePlay() {
+  if (gamePlayer_ != nullptr) {
+    gamePlayer_->Play();
+  }
+}
 
 } // namespace brakmoor

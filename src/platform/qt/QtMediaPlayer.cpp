@@ -1,20 +1,214 @@
 #include "platform/qt/QtMediaPlayer.h"
 
+#include "audio/Playlist.h"
+
+#include <QAudioOutput>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QString>
+#include <QUrl>
+
+#include <algorithm>
+
 namespace brakmoor::qt {
 
 namespace {
-// Playback joins with the music; until then a player plays nothing.
-class SilentPlayer : public MediaPlayer {
-public:
-  void Play() override {}
-  void Pause() override {}
-  void Stop() override {}
-  void SetEnabled(bool) override {}
-};
+
+// A playlist larger than this is no playlist of the game; it plays nothing.
+constexpr qint64 kMaxPlaylistBytes = 1024 * 1024;
+
+std::string SlashPath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool IsFile(const std::string &path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
+
+QUrl UrlOf(const std::string &path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+// The playable files of a media: the file itself, or the playlist's entries that exist.
+std::vector<std::string> MediaEntries(const std::string &media) {
+  if (!IsPlaylistPath(media)) {
+    if (IsFile(media)) {
+      return {media};
+    }
+    return {};
+  }
+  QFile file(QString::fromStdString(media));
+  if (file.size() > kMaxPlaylistBytes || !file.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  const QByteArray bytes = file.read(kMaxPlaylistBytes);
+  const std::string folder = QFileInfo(file).absolutePath().toStdString();
+  std::vector<std::string> entries;
+  for (const std::string &entry :
+       ParseM3u(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    std::string path = ResolvePlaylistEntry(folder, entry);
+    if (IsFile(path)) {
+      entries.push_back(std::move(path));
+    }
+  }
+  return entries;
+}
+
 } // namespace
 
-std::unique_ptr<MediaPlayer> QtMediaPlayers::CreatePlayer(const MediaPlayer::Settings &) {
-  return std::make_unique<SilentPlayer>();
+QtMediaPlayer::QtMediaPlayer(const std::string &media, const Settings &settings)
+    : output_(std::make_unique<QAudioOutput>()), player_(std::make_unique<QMediaPlayer>()),
+      entries_(MediaEntries(media)), enabled_(settings.enabled) {
+  output_->setVolume(static_cast<float>(std::clamp(settings.volume, 0, 100)) / 100.0f);
+  output_->setMuted(settings.muted);
+  // Qt's output has no balance; the game only ever asks for the centre. Errors are never shown:
+  // a file that does not play is simply silent.
+  player_->setAudioOutput(output_.get());
+  player_->setLoops(std::max(settings.playCount, 1));
+  player_->setPlaybackRate(settings.rate);
+
+  // Qt's signals only mark that something changed; Settle looks at the player once the backend
+  // has finished its step (at the end of a track Qt reports stopped before the end of media).
+  QMediaPlayer *player = player_.get();
+  QObject::connect(player, &QMediaPlayer::playbackStateChanged, player,
+                   [this](QMediaPlayer::PlaybackState) { ScheduleSettle(); });
+  QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
+                   [this](QMediaPlayer::MediaStatus) { ScheduleSettle(); });
+  QObject::connect(player, &QMediaPlayer::errorOccurred, player,
+                   [this](QMediaPlayer::Error error, const QString &) {
+                     const QUrl source = player_->source();
+                     if (error != QMediaPlayer::NoError && !source.isEmpty()) {
+                       failed_.push_back(source.toString().toStdString());
+                       ScheduleSettle();
+                     }
+                   });
+
+  if (!entries_.empty()) {
+    Load(0);
+    if (settings.autoStart) {
+      Play();
+    }
+  }
+}
+
+QtMediaPlayer::~QtMediaPlayer() {
+  // No settle or report may reach a player that is going away.
+  QObject::disconnect(player_.get(), nullptr, nullptr, nullptr);
+  player_.reset();
+}
+
+void QtMediaPlayer::Load(std::size_t entry) {
+  current_ = entry;
+  falseEnds_ = 0;
+  player_->setSource(UrlOf(entries_.at(entry)));
+}
+
+void QtMediaPlayer::Play() {
+  if (entries_.empty()) {
+    return;
+  }
+  player_->play(); // after the end of the track Qt starts it again from its beginning
+  SetState(kPlaying);
+}
+
+void QtMediaPlayer::Pause() {
+  if (state_ != kPlaying) {
+    return;
+  }
+  player_->pause();
+  SetState(kPaused);
+}
+
+void QtMediaPlayer::Stop() {
+  if (entries_.empty()) {
+    return;
+  }
+  player_->stop();
+  if (current_ != 0) {
+    Load(0); // a playlist starts again from its first entry
+  }
+  SetState(kStopped);
+}
+
+std::vector<std::string> QtMediaPlayer::Entries() const { return entries_; }
+
+std::int64_t QtMediaPlayer::PositionMs() const { return player_->position(); }
+
+void QtMediaPlayer::SetState(int state) {
+  if (state != state_) {
+    state_ = state;
+    unreported_.push_back(state);
+    ScheduleSettle();
+  }
+}
+
+// Reports go out from the event loop, never from inside a call of the rules, like the events of
+// a control.
+void QtMediaPlayer::ScheduleSettle() {
+  if (settlePending_) {
+    return;
+  }
+  settlePending_ = true;
+  QMetaObject::invokeMethod(
+      player_.get(), [this] { Settle(); }, Qt::QueuedConnection);
+}
+
+void QtMediaPlayer::Settle() {
+  settlePending_ = false;
+  if (!failed_.empty()) {
+    const auto failed = [this](const std::string &entry) {
+      const std::string url = UrlOf(entry).toString().toStdString();
+      return std::find(failed_.begin(), failed_.end(), url) != failed_.end();
+    };
+    const bool currentFailed = current_ < entries_.size() && failed(entries_[current_]);
+    current_ -= static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(current_), failed));
+    std::erase_if(entries_, failed);
+    failed_.clear();
+    if (currentFailed) {
+      if (state_ == kPlaying && current_ < entries_.size()) {
+        Load(current_); // the failed entry's successor takes its place
+        player_->play();
+      } else {
+        current_ = 0;
+        if (entries_.empty()) {
+          player_->setSource(QUrl());
+        } else {
+          Load(0);
+        }
+        SetState(kStopped);
+      }
+    }
+  } else if (state_ == kPlaying && player_->mediaStatus() == QMediaPlayer::EndOfMedia &&
+             player_->playbackState() == QMediaPlayer::StoppedState) {
+    // Switching tracks while the backend still starts the previous one can deliver that one's
+    // end right after the new track begins: an end near the start is not an end.
+    const qint64 duration = player_->duration();
+    const bool early = duration > 0 && player_->position() * 2 < duration;
+    if (early && falseEnds_ < kMaxFalseEnds) {
+      ++falseEnds_;
+      player_->play();
+    } else if (current_ + 1 < entries_.size()) {
+      Load(current_ + 1);
+      player_->play();
+    } else {
+      falseEnds_ = 0;
+      if (current_ != 0) {
+        Load(0);
+      }
+      SetState(kStopped);
+    }
+  }
+  const std::vector<int> reports = std::move(unreported_);
+  unreported_.clear();
+  for (const int state : reports) {
+    if (onPlayStateChange) {
+      onPlayStateChange(state);
+    }
+  }
+}
+
+std::unique_ptr<MediaPlayer> QtMediaPlayers::CreatePlayer(const MediaPlayer::Settings &settings) {
+  const std::string media = SlashPath(files_.ProgramFolder() + "\\" + settings.media);
+  return std::make_unique<QtMediaPlayer>(media, settings);
 }
 
 } // namespace brakmoor::qt

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The game's music reaches a real sound server. The game runs from its build folder (music/ and
+# sound/ beside it) under a private X server:
+# - with no sound server at all, the title shows, a game starts and ends, and Quit ends it;
+# - with a PulseAudio null sink on a private socket, the sink's monitor records the title's
+#   music (not silent); in a game the title's stream is paused and the game's playlist plays;
+#   back at the title its stream plays on.
+set -uo pipefail
+game_dir=$1
+. "$(dirname "$0")/lib.sh"
+
+for tool in pulseaudio:pulseaudio pactl:pulseaudio-utils parecord:pulseaudio-utils; do
+  command -v "${tool%%:*}" >/dev/null || fail "'${tool%%:*}' not found: install ${tool#*:}"
+done
+[ -f "$game_dir/music/m.mp3" ] || fail "no music/m.mp3 beside the game in $game_dir"
+
+# Everything the sound server and the game write stays in the work folder; no client may start a
+# server of its own.
+export HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/run"
+export PULSE_RUNTIME_PATH="$E2E_WORK/run/pulse" PULSE_CLIENTCONFIG="$E2E_WORK/client.conf"
+mkdir -p "$HOME" "$PULSE_RUNTIME_PATH"
+chmod 700 "$XDG_RUNTIME_DIR"
+echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
+unset PULSE_SERVER
+
+title_regex='^\.:: Brakmoor ::\.$'
+
+# Waits for the title; prints its window id.
+wait_title() {
+  local title
+  title=$(e2e_window "$title_regex") || true
+  [ -n "$title" ] || fail "no title window ($1); log: $(head -c 2000 "$E2E_WORK/game.log")"
+  echo "$title"
+}
+
+# Starts a one-player game from the title and waits for the game window.
+start_game() {
+  xdotool windowfocus --sync "$1"
+  e2e_key_opens alt+g || fail "Alt+G opened no menu ($2)"
+  e2e_key_opens n || fail "N opened no submenu ($2)"
+  xdotool key s
+  local game=""
+  for _ in $(seq 50); do
+    game=$(e2e_visible_windows "$title_regex")
+    [ -n "$game" ] && [ "$game" != "$1" ] && [ "$(echo "$game" | wc -l)" = 1 ] && return 0
+    sleep 0.1
+  done
+  fail "no game started ($2)"
+}
+
+end_game() {
+  xdotool key Escape
+  e2e_wait_visible "$title_regex" "$1" || fail "Esc did not bring the title back ($2)"
+}
+
+# Records the null sink for the given seconds; sets PEAK to the recording's peak (of 32767).
+record_peak() {
+  local file="$E2E_WORK/rec$RANDOM.raw" recorder
+  parecord --latency-msec=50 -d e2e.monitor --raw --format=s16le --channels=1 --rate=8000 \
+    >"$file" &
+  recorder=$!
+  E2E_PIDS+=("$recorder")
+  sleep "$1"
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null
+  # The first recording after the server starts misses its first second or two.
+  [ "$(stat -c %s "$file")" -ge 8000 ] || fail "the recording holds under half a second"
+  PEAK=$(od -An -v -td2 -w2 "$file" |
+    awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
+}
+
+# The sound server's playback streams that are not paused (corked), by number.
+playing_streams() {
+  pactl list sink-inputs | awk '$1 == "Sink" && $2 == "Input" { n = substr($3, 2) }
+    $1 == "Corked:" && $2 == "no" { print n }'
+}
+
+quit_from_title() {
+  xdotool windowfocus --sync "$1"
+  e2e_key_opens alt+g || fail "Alt+G opened no menu ($2)"
+  xdotool key q
+  local code
+  code=$(e2e_wait_exit 50)
+  [ "$code" = 0 ] || fail "Quit ended with $code ($2)"
+}
+
+e2e_start_x 1024x768
+
+# 1. No sound server: the music plays to nothing and nothing else changes.
+e2e_launch "$game_dir"
+title=$(wait_title "no sound server")
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on its own without a sound server"
+start_game "$title" "no sound server"
+sleep 1 # the game's playlist loads and plays to nothing
+end_game "$title" "no sound server"
+quit_from_title "$title" "no sound server"
+echo "without a sound server: title, a game and Quit as usual"
+
+# 2. A null sink: what the game plays can be recorded from its monitor.
+socket="$E2E_WORK/run/pulse.sock"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+  -L "module-native-protocol-unix socket=$socket auth-anonymous=1" \
+  -L "module-null-sink sink_name=e2e rate=44100" >"$E2E_WORK/pulse.log" 2>&1 &
+E2E_PIDS+=($!)
+export PULSE_SERVER="unix:$socket"
+for _ in $(seq 100); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -5 "$E2E_WORK/pulse.log")"
+
+e2e_launch "$game_dir"
+title=$(wait_title "with a null sink")
+# The title track peaks near -10 dBFS at half volume; silence stays far below -40 dBFS.
+record_peak 4
+echo "title: peak $PEAK of 32767"
+[ "$PEAK" -ge 300 ] || fail "the title is silent on the sound server (peak $PEAK)"
+streams=$(playing_streams)
+[ "$(echo "$streams" | wc -w)" = 1 ] || fail "expected one playing stream on the title: $streams"
+title_stream=$streams
+
+start_game "$title" "with a null sink"
+sleep 1.5
+playing_streams | grep -qvx "$title_stream" || fail "no game music plays"
+playing_streams | grep -qx "$title_stream" && fail "the title music plays on in the game"
+record_peak 3
+echo "game: peak $PEAK of 32767"
+[ "$PEAK" -ge 300 ] || fail "the game is silent on the sound server (peak $PEAK)"
+
+end_game "$title" "with a null sink"
+sleep 1
+playing_streams | grep -qx "$title_stream" || fail "the title music did not resume"
+quit_from_title "$title" "with a null sink"
+echo "PASS"
