@@ -32,28 +32,28 @@ struct Bench {
   }
 };
 
-struct SceneSpec {
+struct SceneShape {
   bool twoPlayers;
   bool tripleShot;
   int liveEnemies;
   int shotsInFlight;
 };
 
-inline constexpr SceneSpec kTypical{false, false, 12, 100};
-inline constexpr SceneSpec kHeavy{true, true, 40, 2000};
-inline constexpr SceneSpec kWorst{false, false, 500, 16001};
+inline constexpr SceneShape kTypical{false, false, 12, 100};
+inline constexpr SceneShape kHeavy{true, true, 40, 2000};
+inline constexpr SceneShape kWorst{false, false, 500, 16001};
 
 // Lays out a scene: enemies of every type spread over the lower screen, shots of every kind
 // spread over the screen, player 0 firing (Space held). Seeded, so every run is the same.
-inline void LayOut(Bench &b, const SceneSpec &spec, std::uint32_t seed = 7) {
+inline void LayOut(Bench &b, const SceneShape &shape, std::uint32_t seed = 7) {
   Program &p = *b.program;
   GameState &s = p.state;
-  s.GameMode = {spec.twoPlayers, false, false};
+  s.GameMode = {shape.twoPlayers, false, false};
   p.game.StartGame("");
   p.game.ClearLevel();
   p.random.Seed(seed);
   s.LevelState.SpawnEnabled = false;
-  s.LevelState.TripleShot = spec.tripleShot;
+  s.LevelState.TripleShot = shape.tripleShot;
   s.SpawnRules.EnemiesFire = true;
   s.Players[0].Lives = 5;
   s.Players[1].Lives = 5;
@@ -61,7 +61,7 @@ inline void LayOut(Bench &b, const SceneSpec &spec, std::uint32_t seed = 7) {
   const float H = p.H();
   s.FirstLiveEnemy = 1;
   s.EnemyCount = 0;
-  for (int i = 0; i < spec.liveEnemies; ++i) {
+  for (int i = 0; i < shape.liveEnemies; ++i) {
     s.EnemyCount += 1;
     EnemyRec &e = s.Enemies[s.EnemyCount];
     e.Type = static_cast<int>(p.random.Rnd() * 5);
@@ -76,18 +76,18 @@ inline void LayOut(Bench &b, const SceneSpec &spec, std::uint32_t seed = 7) {
     sprite.Top = H * 0.35f + p.random.Rnd() * H * 0.6f;
     sprite.Visible = true;
   }
-  for (int i = 0; i < spec.shotsInFlight; ++i) {
+  for (int i = 0; i < shape.shotsInFlight; ++i) {
     const float x = p.random.Rnd() * (W - 200);
     const float y = 1200 + p.random.Rnd() * (H - 2400);
-    if (i % 3 == 0 && spec.liveEnemies > 0) {
-      p.game.LaunchEnemyShot(1 + i % spec.liveEnemies, RoundToInt16(x), RoundToInt16(y));
+    if (i % 3 == 0 && shape.liveEnemies > 0) {
+      p.game.LaunchEnemyShot(1 + i % shape.liveEnemies, RoundToInt16(x), RoundToInt16(y));
     } else {
       p.game.LaunchPlayerLaser(0, RoundToInt16(x), RoundToInt16(y));
     }
   }
   p.sprites.Edit(UnitSprite(0)).Left = W / 3;
   p.sprites.Edit(UnitSprite(0)).Top = 300;
-  if (spec.twoPlayers) {
+  if (shape.twoPlayers) {
     p.sprites.Edit(UnitSprite(1)).Left = W * 2 / 3;
     p.sprites.Edit(UnitSprite(1)).Top = 300;
   }

@@ -9,11 +9,11 @@
 namespace brakmoor::bench {
 namespace {
 
-void RunTick(benchmark::State &state, const SceneSpec &spec) {
+void RunTick(benchmark::State &state, const SceneShape &shape) {
   Bench snapshot;
-  LayOut(snapshot, spec);
+  LayOut(snapshot, shape);
   Bench work;
-  LayOut(work, spec);
+  LayOut(work, shape);
   for (auto _ : state) {
     work.program->state = snapshot.program->state;
     work.program->sprites = snapshot.program->sprites;

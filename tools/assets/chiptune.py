@@ -386,12 +386,12 @@ class Song:
         mix = Mixer(total + tail)
         notes = {}
         for start, length, inst, midi in self.parts:
-            spec = INSTRUMENTS[inst]
-            gate = max(1, round(length * self.sixteenth * spec["legato"]))
+            voice = INSTRUMENTS[inst]
+            gate = max(1, round(length * self.sixteenth * voice["legato"]))
             key = (inst, midi, gate)
             if key not in notes:
-                notes[key] = tone(spec, midi, gate)
-            mix.add(self.sample(start), notes[key], spec["vol"], spec["pan"], spec["echo"])
+                notes[key] = tone(voice, midi, gate)
+            mix.add(self.sample(start), notes[key], voice["vol"], voice["pan"], voice["echo"])
         sounds = {}
         for pos, lane, accent in self.hits:
             if lane not in sounds:
