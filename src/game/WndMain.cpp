@@ -39,9 +39,7 @@ qreal ScreenRatio() {
 }
 
 QPixmap BackgroundPicture() {
-  QSvgRenderer renderer(QStringLiteral(":/art/background.svg"));
-  return qt::SpritePainter::Render(QStringLiteral(":/art/background.svg"), renderer.defaultSize(),
-                                   ScreenRatio());
+  return qt::SpritePainter::RenderBackdrop(QStringLiteral(":/art/background.svg"), ScreenRatio());
 }
 } // namespace
 

@@ -79,7 +79,11 @@ public:
 
   // Called once whenever the world changes after the last AcknowledgeChanges(): the game window
   // uses it to schedule one repaint.
-  void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+  // Changes made before the listener was set are its owner's to draw first; it hears of the next.
+  void SetChangeListener(std::function<void()> listener) {
+    listener_ = std::move(listener);
+    dirty_ = false;
+  }
   void AcknowledgeChanges() { dirty_ = false; }
 
 private:

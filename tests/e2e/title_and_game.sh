@@ -50,6 +50,19 @@ echo "pixels unlike the background: ship $ship of 3960, elsewhere $elsewhere"
 [ "${ship%.*}" -gt 1200 ] || fail "the ship is not visible"
 [ "${elsewhere%.*}" -lt 200 ] || fail "the background is not as drawn"
 
+# The arrows steer the ship: held Right for a moment, it leaves its place for one further right.
+xdotool windowfocus --sync "$game"
+xdotool keydown Right
+sleep 0.6
+xdotool keyup Right
+sleep 0.3
+import -window root "$E2E_WORK/game.png"
+left_behind=$(differing 24 0 60 66)
+moved_to=$(differing 120 0 600 66)
+echo "after Right: unlike the background at the old place $left_behind, further right $moved_to"
+[ "${left_behind%.*}" -lt 200 ] || fail "the ship did not leave its place"
+[ "${moved_to%.*}" -gt 1200 ] || fail "the ship is not further right"
+
 xdotool key Escape
 e2e_wait_visible '^\.:: Brakmoor ::\.$' "$title" ||
   fail "Esc did not bring the title back (visible: $(e2e_visible_windows '^\.:: Brakmoor ::\.$'))"

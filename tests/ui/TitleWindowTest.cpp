@@ -139,6 +139,30 @@ TEST(GameWindow, PaintsTheShipWhereTheSpriteWorldHasIt) {
   EXPECT_EQ(outside, 0);
 }
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject *, QEvent *event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+TEST(GameWindow, ASpriteThatMovesIsRepainted) {
+  UiProgram ui;
+  ui.Action("mi_Standalone_1PL")->trigger();
+  PaintCounter counter;
+  ui.wndMain->installEventFilter(&counter);
+  QCoreApplication::processEvents();
+  const int before = counter.paints;
+  for (int step = 1; step <= 3; ++step) {
+    ui.sprites().Edit(UnitSprite(0)).Left += 450;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, before + step - 1) << "step " << step;
+  }
+}
+
 TEST(GameWindow, KeyStateFollowsPressReleaseAndFocusLoss) {
   UiProgram ui;
   ui.Action("mi_Standalone_1PL")->trigger();

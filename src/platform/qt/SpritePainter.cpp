@@ -1,5 +1,6 @@
 #include "platform/qt/SpritePainter.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -23,6 +24,22 @@ QPixmap SpritePainter::Render(const QString &svgPath, QSizeF logicalSize, qreal 
   painter.setRenderHint(QPainter::Antialiasing);
   renderer.render(&painter, QRectF(0, 0, device.width(), device.height()));
   painter.end();
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+QPixmap SpritePainter::RenderBackdrop(const QString &svgPath, qreal ratio) {
+  QSvgRenderer renderer(svgPath);
+  const QSize size = renderer.defaultSize();
+  QImage image(std::max(1, static_cast<int>(std::lround(size.width() * ratio))),
+               std::max(1, static_cast<int>(std::lround(size.height() * ratio))),
+               QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
+  painter.end();
+  QPixmap pixmap = QPixmap::fromImage(std::move(image));
   pixmap.setDevicePixelRatio(ratio);
   return pixmap;
 }

@@ -23,6 +23,9 @@ public:
 
   // Renders an SVG at a size in logical pixels for this device pixel ratio.
   static QPixmap Render(const QString &svgPath, QSizeF logicalSize, qreal devicePixelRatio);
+  // Renders an SVG at its own size over black, without an alpha channel: a backdrop that is
+  // copied to the screen rather than blended.
+  static QPixmap RenderBackdrop(const QString &svgPath, qreal devicePixelRatio);
 
 private:
   std::vector<QString> pictures_;
