@@ -4,6 +4,7 @@
 #include "platform/SpriteWorld.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace brakmoor {
@@ -33,6 +34,15 @@ public:
       boxes_.push_back(
           Box{entry, Col(entry.left), Col(entry.right), Row(entry.top), Row(entry.bottom)});
     }
+    reach_ =
+        Entry{0, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (const Box &b : boxes_) {
+      reach_.left = std::min(reach_.left, b.entry.left);
+      reach_.right = std::max(reach_.right, b.entry.right);
+      reach_.top = std::min(reach_.top, b.entry.top);
+      reach_.bottom = std::max(reach_.bottom, b.entry.bottom);
+    }
     direct_ = boxes_.size() <= kDirectScanLimit;
     if (direct_) {
       return; // few enemies: a plain scan of the boxes is cheaper than filing them
@@ -58,6 +68,13 @@ public:
     int index;
     float left, right, top, bottom;
   };
+
+  // Whether a shot spanning [left, right] x [top, bottom] lies beyond every filed box: then no
+  // enemy can hold it strictly within its width and overlap it.
+  bool OutOfReach(float left, float right, float top, float bottom) const {
+    return !(reach_.left < left) || !(reach_.right > right) || bottom < reach_.top ||
+           top > reach_.bottom;
+  }
 
   // Calls visit(entry), in increasing index and once each, for every enemy filed under the
   // column of x and a row of [top, bottom]: every shown enemy whose box may hold the point x
@@ -149,6 +166,7 @@ private:
   int cols_ = 1;
   int rows_ = 1;
   bool direct_ = true;
+  Entry reach_{}; // the smallest box around every filed box
   std::vector<Box> boxes_;
   std::vector<int> counts_; // cell c's items are items_[counts_[c] .. counts_[c + 1])
   std::vector<int> fill_;

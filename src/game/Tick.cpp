@@ -254,6 +254,9 @@ bool Game::LaserHits(int n, const Sprite &laser) {
   const float right = laser.Left + laser.Width;
   const float top = laser.Top;
   const float bottom = laser.Top + laser.Height;
+  if (hitGrid_.OutOfReach(left, right, top, bottom)) {
+    return false;
+  }
   bool hit = false;
   hitGrid_.ForCandidates(left, top, bottom, [&](const HitGrid::Entry &box) {
     // Enemies do not move in this pass: the box as filed decides the geometry. Whether the enemy
