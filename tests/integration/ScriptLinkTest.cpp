@@ -1,9 +1,9 @@
 #include "data/Script.h"
 #include "platform/qt/QtTcpSocket.h"
+#include "support/EventLoop.h"
 #include "support/TestProgram.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,15 +15,7 @@
 namespace brakmoor {
 namespace {
 
-// Runs the event loop until the condition holds or 5 seconds pass.
-bool SpinUntil(const std::function<bool()> &done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return done();
-}
+using test::SpinUntil;
 
 // A program whose sockets are real, on loopback; everything else is faked.
 struct LinkedProgram {
@@ -77,9 +69,3 @@ TEST(ScriptOverTheLink, SetVarAndSetLevelLinesGoOutInOrder) {
 
 } // namespace
 } // namespace brakmoor
-
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -536,9 +536,3 @@ TEST(QtMediaPlayer, TheTitleTrackLoopsOnARealPlayer) {
 
 } // namespace
 } // namespace brakmoor
-
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,9 +1,9 @@
 // The socket component on real loopback connections: listening, accepting on another socket,
 // bytes both ways unchanged, the close and error events, and the State numbers.
 #include "platform/qt/QtTcpSocket.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -15,14 +15,7 @@
 namespace brakmoor {
 namespace {
 
-bool SpinUntil(const std::function<bool()> &done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return done();
-}
+using test::SpinUntil;
 
 int FreePort() {
   QTcpServer probe;
@@ -118,9 +111,3 @@ TEST(TcpSocket, ASecondClientFindsTheListenerClosed) {
 
 } // namespace
 } // namespace brakmoor
-
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
