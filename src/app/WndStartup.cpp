@@ -30,10 +30,9 @@ WndStartup::WndStartup(Program &program)
   setObjectName("WndStartup");
   setWindowTitle(QString::fromLatin1(kTitleCaption));
   setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
+  // Black behind the picture only: the menu bar keeps the system's colours.
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
-  setPalette(black);
-  setAutoFillBackground(true);
 
   const auto &screen = program.platform.screen;
   const int tpp = screen.TwipsPerPixel();

@@ -2,10 +2,18 @@
 
 #include "app/Program.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 
 namespace brakmoor {
+
+namespace {
+constexpr double kLabelPoints = 13.5;
+constexpr double kSmallestPoints = 6;
+constexpr int kLabelCentre = 120 + 4815 / 2; // twips from the banner's left edge
+constexpr int kLabelMargin = 60;
+} // namespace
 
 WndNextLevel::WndNextLevel(Program &program)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -20,7 +28,7 @@ WndNextLevel::WndNextLevel(Program &program)
   lblWelldone_->setGeometry(px(120), px(120), px(4815), px(1095));
   lblWelldone_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPointSizeF(13.5);
+  font.setPointSizeF(kLabelPoints);
   font.setBold(true);
   lblWelldone_->setFont(font);
   setFocusPolicy(Qt::StrongFocus);
@@ -34,7 +42,19 @@ void WndNextLevel::Show() {
 }
 
 void WndNextLevel::SetText(const std::string &text) {
-  lblWelldone_->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  const QString caption = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  // The label's font may be wider here than the one it was sized for: shrink it until the
+  // centred text fits inside the visible part of the banner, so that no word is cut off.
+  const int tpp = program_.platform.screen.TwipsPerPixel();
+  const int room = (2 * (static_cast<int>(kBannerWidth) - kLabelCentre) - 2 * kLabelMargin) / tpp;
+  QFont font = lblWelldone_->font();
+  font.setPointSizeF(kLabelPoints);
+  while (font.pointSizeF() > kSmallestPoints &&
+         QFontMetrics(font).horizontalAdvance(caption) > room) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  lblWelldone_->setFont(font);
+  lblWelldone_->setText(caption);
 }
 
 std::string WndNextLevel::Text() const { return lblWelldone_->text().toLatin1().toStdString(); }

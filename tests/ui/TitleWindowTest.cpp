@@ -1,11 +1,13 @@
 #include "app/WndStartup.h"
 #include "game/Sprites.h"
 #include "game/WndMain.h"
+#include "game/WndNextLevel.h"
 #include "platform/qt/QtPlatform.h"
 #include "support/TestProgram.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace brakmoor {
 namespace {
@@ -82,6 +85,22 @@ TEST(TitleWindow, MenuTreeHasEveryCaptionAccessKeyAndSeparator) {
             "!! NEW !! CLICK HERE TO JOIN THE TARNWICK MEETING POINT");
   EXPECT_FALSE(ui.wndStartup->lblNews()->isVisible());
   EXPECT_TRUE(ui.wndStartup->lblNews()->text().isEmpty());
+}
+
+TEST(TitleWindow, TheMenuBarIsReadable) {
+  UiProgram ui;
+  QMenuBar *bar = ui.wndStartup->menuBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QImage image = bar->grab().toImage();
+  // The captions stand out from the bar: more than one colour along the bar.
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < std::min(image.width(), 120); ++x) {
+      colours.insert(image.pixel(x, y));
+    }
+  }
+  EXPECT_GT(colours.size(), 2u);
+  EXPECT_NE(bar->palette().color(QPalette::Window), bar->palette().color(QPalette::WindowText));
 }
 
 TEST(TitleWindow, GameItemsSetAllThreeFlagsAndTheTitleComesBackEnabled) {
@@ -160,6 +179,22 @@ TEST(GameWindow, ASpriteThatMovesIsRepainted) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_GT(counter.paints, before + step - 1) << "step " << step;
+  }
+}
+
+TEST(LevelUpBanner, TheWholeTextFitsInsideTheBanner) {
+  UiProgram ui;
+  WndNextLevel banner(ui.program);
+  for (const int level : {2, 10, 32767}) {
+    banner.SetText(Game::LevelUpText(level));
+    const QLabel *label = banner.findChild<QLabel *>("lblWelldone");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(banner.Text(), Game::LevelUpText(level));
+    // Centred in the label, the text stays within the banner's visible width on both sides.
+    const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const int centre = label->geometry().center().x();
+    EXPECT_GE(centre - width / 2, 0) << level;
+    EXPECT_LE(centre + width / 2, banner.width()) << level;
   }
 }
 
