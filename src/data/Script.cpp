@@ -40,16 +40,12 @@ void Script::RunInstruction(const InstructionRec &rec) {
   GameState &s = program_.state;
   switch (rec.Opcode) {
   case kOpSetVariable:
-    if (s.GameMode.NetworkGame) {
-      link::SendLine(program_.game.sckNet(), link::SetVarLine(rec.Variable, rec.Value));
-    }
+    program_.game.SendIfNetwork(link::SetVarLine(rec.Variable, rec.Value));
     SetScriptVar(rec.Variable, rec.Value);
     break;
   case kOpNextLevel:
     s.CurrentLevel += 1;
-    if (s.GameMode.NetworkGame) {
-      link::SendLine(program_.game.sckNet(), link::SetLevelLine(s.CurrentLevel));
-    }
+    program_.game.SendIfNetwork(link::SetLevelLine(s.CurrentLevel));
     program_.game.ShowLevelUp();
     break;
   case kOpBoss:

@@ -74,21 +74,19 @@ public:
   void BannerKeyPress(int charCode);
   static std::string LevelUpText(int level);
 
-  bool WindowLoaded() const { return window_ != nullptr; }
   WindowControl *Window() const { return window_; }
 
   Timer &MainAutomation() { return *mainAutomation_; }
   Timer &msgTimer() { return *msgTimer_; }
-  BannerControl *Banner() const { return banner_; }
   TcpSocket &sckNet() { return *sckNet_; }
+  // Sends a line on the game link in a network game; nothing otherwise.
+  void SendIfNetwork(const std::string &line);
   TcpSocket &sckServ() { return *sckServ_; }
 
 private:
   void LoadWindow();
   // The next slot of the pool: the cursor step shared by every launcher.
   int AdvanceCursor();
-  // Sends a link line in a network game; nothing otherwise.
-  void SendIfNetwork(const std::string &line);
   void TickRespawn();
   void TickPeriodic();
   void TickEnemies();
