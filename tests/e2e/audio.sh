@@ -80,7 +80,8 @@ quit_from_title() {
   e2e_key_opens alt+g || fail "Alt+G opened no menu ($2)"
   xdotool key q
   local code
-  code=$(e2e_wait_exit 50)
+  e2e_wait_exit 50
+  code=$E2E_EXIT
   [ "$code" = 0 ] || fail "Quit ended with $code ($2)"
 }
 

@@ -23,7 +23,8 @@ for case in corrupt missing; do
   text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
   echo "$text" | grep -q '^Corrupt game file!' || fail "$case: box says: $text"
   xdotool key Return
-  code=$(e2e_wait_exit 50)
+  e2e_wait_exit 50
+  code=$E2E_EXIT
   [ "$code" != running ] || fail "$case: still running after OK"
   [ "$code" = 1 ] || fail "$case: ended with $code"
 done

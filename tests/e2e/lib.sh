@@ -74,15 +74,17 @@ e2e_wait_visible() {
   return 1
 }
 
-# Waits for GAME_PID to end; prints its exit code, or "running" after the timeout.
+# Waits for GAME_PID to end and sets E2E_EXIT to its exit code, or to "running" after the
+# timeout. It must run in the shell that launched the game, not in a $(...) subshell: only that
+# shell can collect the child's status.
 e2e_wait_exit() {
+  E2E_EXIT=running
   for _ in $(seq "${1:-100}"); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
       wait "$GAME_PID"
-      echo $?
+      E2E_EXIT=$?
       return
     fi
     sleep 0.1
   done
-  echo running
 }

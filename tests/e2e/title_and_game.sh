@@ -70,6 +70,7 @@ e2e_wait_visible '^\.:: Brakmoor ::\.$' "$title" ||
 xdotool windowfocus --sync "$title"
 e2e_key_opens alt+g || fail "Alt+G opened no menu after the game"
 xdotool key q
-code=$(e2e_wait_exit 50)
+e2e_wait_exit 50
+code=$E2E_EXIT
 [ "$code" = 0 ] || fail "Quit ended with $code"
 echo "PASS"
