@@ -49,6 +49,15 @@ e2e_visible_windows() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null || true
 }
 
+# Visible windows whose title is exactly the given text, as the window manager reads it. Some
+# windows (tool windows) are not found by xdotool's own --name search.
+e2e_visible_titled() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
+  done
+}
+
 e2e_window_count() {
   xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
 }
