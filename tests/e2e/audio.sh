@@ -4,7 +4,8 @@
 # - with no sound server at all, the title shows, a game starts and ends, and Quit ends it;
 # - with a PulseAudio null sink on a private socket, the sink's monitor records the title's
 #   music (not silent); in a game the title's stream is paused and the game's playlist plays;
-#   back at the title its stream plays on.
+#   back at the title its stream plays on;
+# - without its music, a ship that flies into the enemies is heard dying.
 set -uo pipefail
 game_dir=$1
 . "$(dirname "$0")/lib.sh"
@@ -133,4 +134,49 @@ end_game "$title" "with a null sink"
 sleep 1
 playing_streams | grep -qx "$title_stream" || fail "the title music did not resume"
 quit_from_title "$title" "with a null sink"
+
+# 3. A death cry: the game without its music, its ship flown down into the rising enemies of
+# level 1, where the first contact destroys or damages it. No shot is fired, so no kill voice
+# plays; what the sink hears is a death cry (or, far more rarely, a line that contact with an
+# enemy may trigger by chance).
+quiet_dir="$E2E_WORK/quiet"
+mkdir -p "$quiet_dir"
+cp "$game_dir/brakmoor" "$game_dir/arcade.dat" "$quiet_dir/"
+cp -r "$game_dir/sound" "$quiet_dir/"
+(cd "$quiet_dir" && exec ./brakmoor) >"$E2E_WORK/game.log" 2>&1 &
+GAME_PID=$!
+E2E_PIDS+=("$GAME_PID")
+title=$(wait_title "without music")
+start_game "$title" "without music"
+game=$(e2e_visible_windows "$title_regex")
+xdotool windowfocus --sync "$game"
+recording="$E2E_WORK/death.raw"
+parecord --latency-msec=50 -d e2e.monitor --raw --format=s16le --channels=1 --rate=8000 \
+  >"$recording" &
+recorder=$!
+E2E_PIDS+=("$recorder")
+peak_so_far() {
+  od -An -v -td2 -w2 "$recording" |
+    awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
+}
+xdotool keydown Down
+sleep 2
+xdotool keyup Down
+PEAK=0
+for i in $(seq 60); do
+  case $((i % 8)) in
+  0) xdotool keyup Left keydown Right ;;
+  4) xdotool keyup Right keydown Left ;;
+  esac
+  sleep 0.5
+  PEAK=$(peak_so_far)
+  [ "$PEAK" -ge 300 ] && break
+done
+xdotool keyup Left keyup Right
+kill "$recorder"
+wait "$recorder" 2>/dev/null
+echo "without music, after the ship met the enemies: peak $PEAK of 32767"
+[ "$PEAK" -ge 300 ] || fail "no death cry reached the sound server (peak $PEAK)"
+end_game "$title" "without music"
+quit_from_title "$title" "without music"
 echo "PASS"
