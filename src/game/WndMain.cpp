@@ -106,9 +106,22 @@ void WndMain::ScheduleRepaint() {
 
 void WndMain::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
+  // The backdrop goes in one blit per changed rectangle: a single blit of the whole picture under
+  // a clip region of a few hundred small rectangles costs far more (Qt splits it over threads).
+  const qreal ratio = background_.devicePixelRatio();
+  const QRect backdrop(QPoint(0, 0), (QSizeF(background_.size()) / ratio).toSize());
+  for (const QRect &r : event->region()) {
+    const QRect shown = r & backdrop;
+    if (shown != r) {
+      painter.fillRect(r, Qt::black);
+    }
+    if (!shown.isEmpty()) {
+      painter.drawPixmap(
+          shown, background_,
+          QRectF(QPointF(shown.topLeft()) * ratio, QSizeF(shown.size()) * ratio).toRect());
+    }
+  }
   painter.setClipRegion(event->region());
-  painter.fillRect(rect(), Qt::black);
-  painter.drawPixmap(0, 0, background_);
   painter_.Paint(painter, program_.sprites);
 }
 
