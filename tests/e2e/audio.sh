@@ -36,17 +36,7 @@ wait_title() {
 
 # Starts a one-player game from the title and waits for the game window.
 start_game() {
-  xdotool windowfocus --sync "$1"
-  e2e_key_opens alt+g || fail "Alt+G opened no menu ($2)"
-  e2e_key_opens n || fail "N opened no submenu ($2)"
-  xdotool key s
-  local game=""
-  for _ in $(seq 50); do
-    game=$(e2e_visible_windows "$title_regex")
-    [ -n "$game" ] && [ "$game" != "$1" ] && [ "$(echo "$game" | wc -l)" = 1 ] && return 0
-    sleep 0.1
-  done
-  fail "no game started ($2)"
+  e2e_start_one_player "$1" >/dev/null || fail "no game started ($2)"
 }
 
 end_game() {
@@ -147,8 +137,7 @@ cp -r "$game_dir/sound" "$quiet_dir/"
 GAME_PID=$!
 E2E_PIDS+=("$GAME_PID")
 title=$(wait_title "without music")
-start_game "$title" "without music"
-game=$(e2e_visible_windows "$title_regex")
+game=$(e2e_start_one_player "$title") || fail "no game started (without music)"
 xdotool windowfocus --sync "$game"
 recording="$E2E_WORK/death.raw"
 parecord --latency-msec=50 -d e2e.monitor --raw --format=s16le --channels=1 --rate=8000 \

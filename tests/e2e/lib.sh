@@ -74,6 +74,26 @@ e2e_key_opens() {
   return 1
 }
 
+# From the title window given, starts a one-player game with Alt+G, N, S and waits until the game
+# window is the only one of that caption shown; prints its id. Says on stderr which step failed.
+e2e_start_one_player() {
+  local title=$1 game=""
+  xdotool windowfocus --sync "$title"
+  e2e_key_opens alt+g || { echo "Alt+G opened no menu" >&2; return 1; }
+  e2e_key_opens n || { echo "N opened no submenu" >&2; return 1; }
+  xdotool key s
+  for _ in $(seq 50); do
+    game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
+    if [ -n "$game" ] && [ "$game" != "$title" ] && [ "$(echo "$game" | wc -l)" = 1 ]; then
+      echo "$game"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "no game window replaced the title (shown: $game)" >&2
+  return 1
+}
+
 # Waits until the visible windows named by the regex are exactly the given list.
 e2e_wait_visible() {
   for _ in $(seq 50); do

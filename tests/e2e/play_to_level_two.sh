@@ -17,17 +17,7 @@ dir=$(e2e_install "$binary" "$E2E_WORK/arcade.dat")
 e2e_launch "$dir"
 title=$(e2e_window '^\.:: Brakmoor ::\.$') || true
 [ -n "$title" ] || fail "no title window"
-xdotool windowfocus --sync "$title"
-e2e_key_opens alt+g || fail "Alt+G opened no menu"
-e2e_key_opens n || fail "N opened no submenu"
-xdotool key s
-game=""
-for _ in $(seq 50); do
-  game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
-  [ -n "$game" ] && [ "$game" != "$title" ] && [ "$(echo "$game" | wc -l)" = 1 ] && break
-  sleep 0.1
-done
-[ -n "$game" ] && [ "$game" != "$title" ] || fail "no game window"
+game=$(e2e_start_one_player "$title") || fail "could not start a one-player game"
 xdotool windowfocus --sync "$game"
 
 # Let a few enemies rise into view before the first shot, so that kills happen on the screen and

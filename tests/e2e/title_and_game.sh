@@ -18,18 +18,7 @@ echo "title shown after $((($(date +%s%N) - start) / 1000000)) ms"
 eval "$(xdotool getwindowgeometry --shell "$title")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1280,1024" ] || fail "title covers $X,$Y ${WIDTH}x$HEIGHT"
 
-xdotool windowfocus --sync "$title"
-e2e_key_opens alt+g || fail "Alt+G opened no menu"
-e2e_key_opens n || fail "N opened no submenu"
-xdotool key s
-game=""
-for _ in $(seq 50); do
-  game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
-  [ -n "$game" ] && [ "$game" != "$title" ] && [ "$(echo "$game" | wc -l)" = 1 ] && break
-  sleep 0.1
-done
-[ "$(echo "$game" | wc -l)" = 1 ] || fail "expected one visible window, got: $game"
-[ "$game" != "$title" ] || fail "the title is still shown"
+game=$(e2e_start_one_player "$title") || fail "could not start a one-player game"
 sleep 0.5 # let the first frames paint
 eval "$(xdotool getwindowgeometry --shell "$game")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1280,1024" ] || fail "game window covers $X,$Y ${WIDTH}x$HEIGHT"
