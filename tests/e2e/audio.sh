@@ -44,6 +44,11 @@ end_game() {
   e2e_wait_visible "$title_regex" "$1" || fail "Esc did not bring the title back ($2)"
 }
 
+# The peak of a raw recording (16-bit little-endian samples), of 32767.
+peak_of() {
+  od -An -v -td2 -w2 "$1" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
+}
+
 # Records the null sink for the given seconds; sets PEAK to the recording's peak (of 32767).
 record_peak() {
   local file="$E2E_WORK/rec$RANDOM.raw" recorder
@@ -56,8 +61,7 @@ record_peak() {
   wait "$recorder" 2>/dev/null
   # The first recording after the server starts misses its first second or two.
   [ "$(stat -c %s "$file")" -ge 8000 ] || fail "the recording holds under half a second"
-  PEAK=$(od -An -v -td2 -w2 "$file" |
-    awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
+  PEAK=$(peak_of "$file")
 }
 
 # The sound server's playback streams that are not paused (corked), by number.
@@ -133,9 +137,7 @@ quiet_dir="$E2E_WORK/quiet"
 mkdir -p "$quiet_dir"
 cp "$game_dir/brakmoor" "$game_dir/arcade.dat" "$quiet_dir/"
 cp -r "$game_dir/sound" "$quiet_dir/"
-(cd "$quiet_dir" && exec ./brakmoor) >"$E2E_WORK/game.log" 2>&1 &
-GAME_PID=$!
-E2E_PIDS+=("$GAME_PID")
+e2e_launch "$quiet_dir"
 title=$(wait_title "without music")
 game=$(e2e_start_one_player "$title") || fail "no game started (without music)"
 xdotool windowfocus --sync "$game"
@@ -144,10 +146,6 @@ parecord --latency-msec=50 -d e2e.monitor --raw --format=s16le --channels=1 --ra
   >"$recording" &
 recorder=$!
 E2E_PIDS+=("$recorder")
-peak_so_far() {
-  od -An -v -td2 -w2 "$recording" |
-    awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
-}
 xdotool keydown Down
 sleep 2
 xdotool keyup Down
@@ -158,7 +156,7 @@ for i in $(seq 60); do
   4) xdotool keyup Right keydown Left ;;
   esac
   sleep 0.5
-  PEAK=$(peak_so_far)
+  PEAK=$(peak_of "$recording")
   [ "$PEAK" -ge 300 ] && break
 done
 xdotool keyup Left keyup Right
