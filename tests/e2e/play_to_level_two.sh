@@ -72,8 +72,9 @@ e2e_wait_exit 50
 rsvg-convert "$art/background.svg" -o "$E2E_WORK/background-full.png"
 convert "$E2E_WORK/background-full.png" -crop 1024x768+0+0 +repage "$E2E_WORK/background.png"
 lasers=0 enemies=0 explosions=0
+last_frame=$(ls "$E2E_WORK"/frames/*.png | tail -1) # the banner is on this one
 for frame in "$E2E_WORK"/frames/*.png; do
-  [ "$frame" = "$(ls "$E2E_WORK"/frames/*.png | tail -1)" ] && break # the banner is on this one
+  [ "$frame" = "$last_frame" ] && break
   compare -fuzz 12% "$frame" "$E2E_WORK/background.png" -compose Src -highlight-color white \
     -lowlight-color black "$E2E_WORK/diff.png" 2>/dev/null
   blobs=$(convert "$E2E_WORK/diff.png" -define connected-components:verbose=true \
