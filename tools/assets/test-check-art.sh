@@ -5,41 +5,16 @@ set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 art=$(cd "$here/../../assets/art" && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT INT TERM
-failures=0
+. "$here/check-selftest.sh"
+checker=$here/check-art.sh
+copy=$tmp/art
 
 fresh() {
-    rm -rf "$tmp/art"
-    cp -r "$art" "$tmp/art"
+    rm -rf "$copy"
+    cp -r "$art" "$copy"
 }
 
-if "$here/check-art.sh" "$art" >"$tmp/out" 2>&1; then
-    echo "pass: the real pictures"
-else
-    echo "FAIL: check-art.sh rejects the real pictures:"
-    grep FAIL "$tmp/out"
-    failures=1
-fi
-
-# expect_fail DESCRIPTION FILE COMMAND...: run COMMAND in a fresh copy; expect exactly one
-# failure, and that one naming FILE.
-expect_fail() {
-    local what=$1 file=$2
-    shift 2
-    fresh
-    (cd "$tmp/art" && "$@")
-    if "$here/check-art.sh" "$tmp/art" >"$tmp/out" 2>&1; then
-        echo "FAIL: not caught: $what"
-        failures=1
-    elif [ "$(grep -c '^FAIL' "$tmp/out")" != 1 ] || ! grep -q "^FAIL $file:" "$tmp/out"; then
-        echo "FAIL: $what: expected one failure, naming $file; got:"
-        cat "$tmp/out"
-        failures=1
-    else
-        echo "pass: caught $what"
-    fi
-}
+expect_pass "the real pictures" "$art"
 
 expect_fail "wrong width attribute" unit1.svg sed -i '0,/width="60"/s//width="61"/' unit1.svg
 expect_fail "viewBox not matching the size" enemy2.svg sed -i 's/viewBox="0 0 70 61"/viewBox="0 0 140 122"/' enemy2.svg

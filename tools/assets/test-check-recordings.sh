@@ -8,42 +8,17 @@ set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 assets=$(cd "$here/../../assets" && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT INT TERM
-failures=0
+. "$here/check-selftest.sh"
+checker=$here/check-recordings.sh
+copy=$tmp/assets
 
 fresh() {
-    rm -rf "$tmp/assets"
-    mkdir "$tmp/assets"
-    cp -r "$assets/sound" "$assets/music" "$tmp/assets/"
+    rm -rf "$copy"
+    mkdir "$copy"
+    cp -r "$assets/sound" "$assets/music" "$copy/"
 }
 
-if "$here/check-recordings.sh" "$assets" >"$tmp/out" 2>&1; then
-    echo "pass: the real recordings"
-else
-    echo "FAIL: check-recordings.sh rejects the real recordings:"
-    grep FAIL "$tmp/out"
-    failures=1
-fi
-
-# expect_fail DESCRIPTION FILE COMMAND...: run COMMAND in a fresh copy of assets; expect exactly
-# one failure, and that one naming FILE.
-expect_fail() {
-    local what=$1 file=$2
-    shift 2
-    fresh
-    (cd "$tmp/assets" && "$@")
-    if "$here/check-recordings.sh" "$tmp/assets" >"$tmp/out" 2>&1; then
-        echo "FAIL: not caught: $what"
-        failures=1
-    elif [ "$(grep -c '^FAIL' "$tmp/out")" != 1 ] || ! grep -q "^FAIL $file:" "$tmp/out"; then
-        echo "FAIL: $what: expected one failure, naming $file; got:"
-        grep -v '^ok' "$tmp/out"
-        failures=1
-    else
-        echo "pass: caught $what"
-    fi
-}
+expect_pass "the real recordings" "$assets"
 
 # rewrite WAV RATE CHANNELS WIDTH FRAMES [zero]: replace WAV with a PCM WAV of that shape, its
 # samples taken from the old file (repeated as needed), or silence.
