@@ -70,11 +70,27 @@ void Title::StartLocalGame(bool twoPlayers) {
 void Title::SinglePlayerChosen() { StartLocalGame(false); }
 void Title::TwoPlayerChosen() { StartLocalGame(true); }
 
-// The network dialog, the about box and the lobby login join with their windows; until then
-// these items leave the title as it is (disabling it would leave nothing to enable it again).
-void Title::NetworkChosen() {}
-void Title::AboutGameChosen() {}
-void Title::LobbyButtonClicked() {}
+// A dialog that is not wired leaves the title as it is: disabling it would leave nothing to
+// enable it again.
+void Title::OpenDialog(const std::function<void()> &show) {
+  if (!show) {
+    return;
+  }
+  if (window_ != nullptr) {
+    window_->SetEnabled(false);
+  }
+  show();
+}
+
+void Title::NetworkChosen() { OpenDialog(showNetworkDialog); }
+void Title::AboutGameChosen() { OpenDialog(showAboutBox); }
+void Title::LobbyButtonClicked() { OpenDialog(showChatLogin); }
+
+void Title::EnableTitle() {
+  if (window_ != nullptr) {
+    window_->SetEnabled(true);
+  }
+}
 
 void Title::WebPageChosen() { program_.platform.shell.Open(program_.config.webPage); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/TcpSocket.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
   void HideTitle();
   void ShowTitle();
   void StartUpdateCheck();
+  // A dialog the title opened hands control back.
+  void EnableTitle();
 
   void SinglePlayerChosen();
   void TwoPlayerChosen();
@@ -36,11 +39,19 @@ public:
   void QuitChosen();
   void Closed();
 
+  // Windows the title opens, wired by the program object: each shows its window (loading it on
+  // its first showing). The title disables itself first.
+  std::function<void()> showNetworkDialog; // WndNetwork
+  std::function<void()> showAboutBox;      // WndAbout
+  std::function<void()> showChatLogin;     // WndChatLogin
+
   TcpSocket &sckCheckUpdate() { return *sckCheckUpdate_; }
   WindowControl *Window() const { return window_; }
 
 private:
   void StartLocalGame(bool twoPlayers);
+  // Disables the title and opens a dialog, when that dialog exists.
+  void OpenDialog(const std::function<void()> &show);
 
   Program &program_;
   WindowControl *window_ = nullptr;

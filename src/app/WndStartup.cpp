@@ -26,7 +26,7 @@ void StretchedPicture::paintEvent(QPaintEvent *) {
 }
 
 WndStartup::WndStartup(Program &program)
-    : QMainWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program) {
+    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program) {
   setObjectName("WndStartup");
   setWindowTitle(QString::fromLatin1(kTitleCaption));
   setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
@@ -35,8 +35,7 @@ WndStartup::WndStartup(Program &program)
   black.setColor(QPalette::Window, Qt::black);
 
   const auto &screen = program.platform.screen;
-  const int tpp = screen.TwipsPerPixel();
-  const auto px = [tpp](int twips) { return twips / tpp; };
+  const qt::Twips twips(screen);
 
   auto *client = new QWidget(this);
   client->setPalette(black);
@@ -49,18 +48,15 @@ WndStartup::WndStartup(Program &program)
 
   btnNew_ = new QPushButton(QString::fromLatin1(kLobbyButtonCaption), client);
   btnNew_->setObjectName("btnNew");
-  btnNew_->setGeometry(px(4920), px(4440), px(5655), px(375));
+  btnNew_->setGeometry(twips.Rect(4920, 4440, 5655, 375));
   connect(btnNew_, &QPushButton::clicked, this, [this] { program_.title.LobbyButtonClicked(); });
 
   lblNews_ = new QLabel(client);
   lblNews_->setObjectName("lblNews");
-  lblNews_->setGeometry(px(480), px(360), px(8895), px(3615));
+  lblNews_->setGeometry(twips.Rect(480, 360, 8895, 3615));
   lblNews_->setAttribute(Qt::WA_TranslucentBackground);
   lblNews_->setStyleSheet("color: rgb(255, 255, 0); background: transparent;");
-  QFont newsFont(QStringLiteral("MS Sans Serif"));
-  newsFont.setPointSizeF(8.25);
-  newsFont.setBold(true);
-  lblNews_->setFont(newsFont);
+  lblNews_->setFont(qt::ClassicFont(8.25, true));
   lblNews_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblNews_->setWordWrap(true);
   lblNews_->hide();

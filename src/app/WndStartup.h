@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "platform/qt/WindowKit.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -26,16 +27,12 @@ private:
 
 // The title window: full screen, borderless, with the title picture, the menus, the lobby
 // button and the news label. Its handlers call the title's rules.
-class WndStartup : public QMainWindow, public WindowControl {
+class WndStartup : public qt::WindowOf<QMainWindow> {
   Q_OBJECT
 public:
   explicit WndStartup(Program &program);
 
   void Show() override;
-  void Hide() override { hide(); }
-  bool IsVisible() const override { return isVisible(); }
-  void SetEnabled(bool enabled) override { setEnabled(enabled); }
-  bool IsEnabled() const override { return isEnabled(); }
 
   QLabel *lblNews() const { return lblNews_; }
   QPushButton *btnNew() const { return btnNew_; }

@@ -44,7 +44,7 @@ QPixmap BackgroundPicture() {
 } // namespace
 
 WndMain::WndMain(Program &program, qt::QtKeyboard &keyboard)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program),
+    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program),
       keyboard_(keyboard),
       painter_(FamilyPictures(), program.platform.screen.TwipsPerPixel(), ScreenRatio()),
       background_(BackgroundPicture()) {

@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 #include "platform/qt/SpritePainter.h"
+#include "platform/qt/WindowKit.h"
 
 #include <QPixmap>
 #include <QRect>
@@ -18,16 +19,12 @@ class QtKeyboard;
 
 // The game window: full screen, borderless, black with its background picture and its own
 // pointer. It paints the sprite world and hands its keys to the game.
-class WndMain : public QWidget, public WindowControl {
+class WndMain : public qt::WindowOf<QWidget> {
   Q_OBJECT
 public:
   WndMain(Program &program, qt::QtKeyboard &keyboard);
 
   void Show() override;
-  void Hide() override { hide(); }
-  bool IsVisible() const override { return isVisible(); }
-  void SetEnabled(bool enabled) override { setEnabled(enabled); }
-  bool IsEnabled() const override { return isEnabled(); }
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -16,21 +16,16 @@ constexpr int kLabelMargin = 60;
 } // namespace
 
 WndNextLevel::WndNextLevel(Program &program)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      program_(program) {
+    : WindowOf(nullptr, qt::BannerFlags()), program_(program) {
   setObjectName("WndNextLevel");
-  const int tpp = program.platform.screen.TwipsPerPixel();
-  const auto px = [tpp](float twips) { return static_cast<int>(twips / static_cast<float>(tpp)); };
-  resize(px(kBannerWidth), px(kBannerHeight));
+  const qt::Twips twips(program.platform.screen);
+  resize(twips.Px(kBannerWidth), twips.Px(kBannerHeight));
   // The label reaches past the window's right and bottom edges and is cut off there.
   lblWelldone_ = new QLabel(this);
   lblWelldone_->setObjectName("lblWelldone");
-  lblWelldone_->setGeometry(px(120), px(120), px(4815), px(1095));
+  lblWelldone_->setGeometry(twips.Rect(120, 120, 4815, 1095));
   lblWelldone_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPointSizeF(kLabelPoints);
-  font.setBold(true);
-  lblWelldone_->setFont(font);
+  lblWelldone_->setFont(qt::ClassicFont(kLabelPoints, true));
   setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -42,7 +37,7 @@ void WndNextLevel::Show() {
 }
 
 void WndNextLevel::SetText(const std::string &text) {
-  const QString caption = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  const QString caption = qt::Latin1(text);
   // The label's font may be wider here than the one it was sized for: shrink it until the
   // centred text fits inside the visible part of the banner, so that no word is cut off.
   const int tpp = program_.platform.screen.TwipsPerPixel();
@@ -57,11 +52,11 @@ void WndNextLevel::SetText(const std::string &text) {
   lblWelldone_->setText(caption);
 }
 
-std::string WndNextLevel::Text() const { return lblWelldone_->text().toLatin1().toStdString(); }
+std::string WndNextLevel::Text() const { return qt::FromLatin1(lblWelldone_->text()); }
 
 void WndNextLevel::Place(float leftTwips, float topTwips) {
-  const float tpp = static_cast<float>(program_.platform.screen.TwipsPerPixel());
-  move(static_cast<int>(leftTwips / tpp), static_cast<int>(topTwips / tpp));
+  const qt::Twips twips(program_.platform.screen);
+  move(twips.Px(leftTwips), twips.Px(topTwips));
 }
 
 void WndNextLevel::keyPressEvent(QKeyEvent *event) {

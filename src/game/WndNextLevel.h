@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "platform/qt/WindowKit.h"
 
 #include <QWidget>
 
@@ -11,16 +12,12 @@ namespace brakmoor {
 class Program;
 
 // The level-up banner: a small borderless window in the middle of the screen.
-class WndNextLevel : public QWidget, public BannerControl {
+class WndNextLevel : public qt::WindowOf<QWidget, BannerControl> {
   Q_OBJECT
 public:
   explicit WndNextLevel(Program &program);
 
   void Show() override;
-  void Hide() override { hide(); }
-  bool IsVisible() const override { return isVisible(); }
-  void SetEnabled(bool enabled) override { setEnabled(enabled); }
-  bool IsEnabled() const override { return isEnabled(); }
   void SetText(const std::string &text) override;
   std::string Text() const override;
   void Place(float leftTwips, float topTwips) override;
