@@ -5,7 +5,24 @@
 namespace brakmoor {
 
 Program::Program(Platform &p, ProgramConfig c)
-    : platform(p), config(std::move(c)), sprites(MakeGameSpriteWorld()), script(*this),
-      sound(*this), chatter(*this), music(*this), game(*this), title(*this) {}
+    : platform(p), config(std::move(c)), sprites(MakeGameSpriteWorld()),
+      link(p.sockets, state.GameMode), script(*this, link), sound(*this), chatter(*this),
+      music(*this), game(*this, link), receiver(state, sprites, p.screen, game, script),
+      network(state, sprites, p.screen, p.timers, link, game), title(*this) {
+  game.showTitle = [this] { title.ShowTitle(); };
+
+  link.onLine = [this](const std::string &line) { receiver.HandleLine(line); };
+  link.onConnectionRequest = [this](long id) { network.ConnectionRequest(id); };
+  link.onFailure = [this] { network.Create(); };
+
+  title.showNetworkDialog = [this] { network.ShowNetworkDialog(); };
+  network.hideTitle = [this] { title.HideTitle(); };
+  network.enableTitle = [this] { title.EnableTitle(); };
+  network.showTitleWindow = [this] {
+    if (title.Window() != nullptr) {
+      title.Window()->Show();
+    }
+  };
+}
 
 } // namespace brakmoor

@@ -9,6 +9,9 @@
 #include "game/Game.h"
 #include "game/GameState.h"
 #include "lobby/ChatGlobals.h"
+#include "net/Link.h"
+#include "net/LinkReceiver.h"
+#include "net/NetworkSetup.h"
 #include "platform/Platform.h"
 
 #include <functional>
@@ -43,11 +46,14 @@ public:
   // Creates the level-up banner on its first showing.
   std::function<BannerControl &()> loadLevelUpBanner;
 
+  Link link;
   Script script;
   Sound sound;
   Chatter chatter;
   Music music;
   Game game;
+  LinkReceiver receiver;
+  NetworkSetup network;
   Title title;
 
   float W() const { return platform.screen.Width(); }

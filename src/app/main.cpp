@@ -3,6 +3,7 @@
 #include "app/WndStartup.h"
 #include "game/WndMain.h"
 #include "game/WndNextLevel.h"
+#include "net/WndNetwork.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -30,6 +31,22 @@ int main(int argc, char *argv[]) {
   program.loadLevelUpBanner = [&]() -> brakmoor::BannerControl & {
     wndNextLevel = std::make_unique<brakmoor::WndNextLevel>(program);
     return *wndNextLevel;
+  };
+
+  std::unique_ptr<brakmoor::WndNetwork> wndNetwork;
+  program.network.loadNetworkDialog = [&]() -> brakmoor::WindowControl & {
+    wndNetwork = std::make_unique<brakmoor::WndNetwork>(program.network, qt.screen);
+    return *wndNetwork;
+  };
+  std::unique_ptr<brakmoor::WndNetConnect> wndNetConnect;
+  program.network.loadConnectDialog = [&]() -> brakmoor::WindowControl & {
+    wndNetConnect = std::make_unique<brakmoor::WndNetConnect>(program.network, qt.screen);
+    return *wndNetConnect;
+  };
+  std::unique_ptr<brakmoor::WndNetError> wndNetError;
+  program.network.loadErrorBanner = [&]() -> brakmoor::BannerControl & {
+    wndNetError = std::make_unique<brakmoor::WndNetError>(qt.screen);
+    return *wndNetError;
   };
 
   brakmoor::WndStartup wndStartup(program);

@@ -1,6 +1,7 @@
 #include "data/Script.h"
 
 #include "app/Program.h"
+#include "net/Link.h"
 #include "net/LinkText.h"
 
 namespace brakmoor {
@@ -40,12 +41,12 @@ void Script::RunInstruction(const InstructionRec &rec) {
   GameState &s = program_.state;
   switch (rec.Opcode) {
   case kOpSetVariable:
-    program_.game.SendIfNetwork(link::SetVarLine(rec.Variable, rec.Value));
+    link_.Send(link::SetVarLine(rec.Variable, rec.Value));
     SetScriptVar(rec.Variable, rec.Value);
     break;
   case kOpNextLevel:
     s.CurrentLevel += 1;
-    program_.game.SendIfNetwork(link::SetLevelLine(s.CurrentLevel));
+    link_.Send(link::SetLevelLine(s.CurrentLevel));
     program_.game.ShowLevelUp();
     break;
   case kOpBoss:

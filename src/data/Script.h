@@ -9,6 +9,7 @@
 
 namespace brakmoor {
 
+class Link;
 class Program;
 
 inline constexpr char kBossMessage[] = "Load da l33t boss!!@#!@#";
@@ -34,7 +35,7 @@ enum ScriptVar : int {
 // and the instructions that steer a level through the script variables.
 class Script {
 public:
-  explicit Script(Program &program) : program_(program) {}
+  Script(Program &program, Link &link) : program_(program), link_(link) {}
 
   void LoadLevelScript();
   void QueueInstruction(const InstructionRec &rec);
@@ -51,6 +52,7 @@ public:
 
 private:
   Program &program_;
+  Link &link_;
 };
 
 } // namespace brakmoor

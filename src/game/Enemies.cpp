@@ -80,9 +80,7 @@ void Game::EnemyFire(int j) {
     RunStep([&] { LaunchEnemyShot(j, RoundToInt16(left + width / 2 - kMissileOffset), y); });
     break;
   }
-  if (s.GameMode.NetworkGame && s.GameMode.IsHost) {
-    link::SendLine(*sckNet_, link::EnemyLaserLine(j));
-  }
+  link_.SendAsHost(link::EnemyLaserLine(j));
 }
 
 void Game::LaunchEnemyShot(int j, Int16 x, Int16 y) {

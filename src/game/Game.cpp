@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "common/Rounding.h"
 #include "game/Sprites.h"
+#include "net/Link.h"
 
 namespace brakmoor {
 
@@ -13,10 +14,8 @@ constexpr float kUnitStartTop = 200;
 constexpr int kNetworkLives = 5;
 } // namespace
 
-Game::Game(Program &program)
-    : program_(program), mainAutomation_(program.platform.timers.CreateTimer()),
-      sckNet_(program.platform.sockets.CreateSocket()),
-      sckServ_(program.platform.sockets.CreateSocket()),
+Game::Game(Program &program, Link &link)
+    : program_(program), link_(link), mainAutomation_(program.platform.timers.CreateTimer()),
       msgTimer_(program.platform.timers.CreateTimer()) {
   mainAutomation_->onTimer = [this] { MainTick(); };
   msgTimer_->onTimer = [this] { EndLevelUp(); };
@@ -92,13 +91,13 @@ void Game::StartGame(const std::string &server_addr) {
     s.SpawnRules.EnemiesFire = true;
     s.Players[0].Lives = kNetworkLives;
     s.Players[1].Lives = kNetworkLives;
-    sckServ_->Listen(kLinkPort);
+    link_.Listen();
   } else {
     ResetPlayer(1);
     s.SpawnRules.EnemiesFire = true;
     s.Players[0].Lives = kNetworkLives;
     s.Players[1].Lives = kNetworkLives;
-    sckNet_->Connect(server_addr, kLinkPort);
+    link_.Connect(server_addr);
     world.Edit(UnitSprite(0)).Left = static_cast<float>(IntFloor(W * 3 / 4));
     world.Edit(UnitSprite(1)).Left = static_cast<float>(IntFloor(W / 4));
     world.SetVisible(UnitSprite(1), true);
@@ -147,14 +146,17 @@ void Game::DestroyWindow() {
   if (window_ != nullptr) {
     window_->Hide();
   }
-  program_.title.ShowTitle();
+  // Only a failed link ends a game while the level-up banner shows: the banner goes with the
+  // game, or its timer would start the next level over the title.
+  msgTimer_->SetEnabled(false);
+  if (banner_ != nullptr) {
+    banner_->Hide();
+  }
+  if (showTitle) {
+    showTitle();
+  }
   program_.state.LevelState.SpawnEnabled = false;
-  if (sckNet_->State() != TcpSocket::kClosed) {
-    sckNet_->Close();
-  }
-  if (sckServ_->State() != TcpSocket::kClosed) {
-    sckServ_->Close();
-  }
+  link_.CloseOpen();
 }
 
 void Game::PauseGame() {

@@ -3,19 +3,19 @@
 #include "common/Int16.h"
 #include "game/HitGrid.h"
 #include "platform/SpriteWorld.h"
-#include "platform/TcpSocket.h"
 #include "platform/Timer.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace brakmoor {
 
+class Link;
 class Program;
 class WindowControl;
 class BannerControl;
 
-inline constexpr int kLinkPort = 1200;
 inline constexpr int kTickMs = 50;
 inline constexpr char kGameCaption[] = ".:: Brakmoor ::.";
 inline constexpr char kAppTitle[] = "Brakmoor";
@@ -28,11 +28,11 @@ inline constexpr float kBannerWidth = 4860;
 inline constexpr float kBannerHeight = 945;
 
 // The game window's rules: the lifecycle of a game and its level, the keys of the window, and
-// the controls it owns (the tick timer and the two link sockets). The Qt window WndMain only
-// shows the sprites and hands its events to these operations.
+// the tick timer it owns. Every line to the other computer goes through the link. The Qt window
+// WndMain only shows the sprites and hands its events to these operations.
 class Game {
 public:
-  explicit Game(Program &program);
+  Game(Program &program, Link &link);
   ~Game();
 
   void StartGame(const std::string &server_addr);
@@ -78,10 +78,9 @@ public:
 
   Timer &MainAutomation() { return *mainAutomation_; }
   Timer &msgTimer() { return *msgTimer_; }
-  TcpSocket &sckNet() { return *sckNet_; }
-  // Sends a line on the game link in a network game; nothing otherwise.
-  void SendIfNetwork(const std::string &line);
-  TcpSocket &sckServ() { return *sckServ_; }
+
+  // The title comes back when a game ends; wired by the program object.
+  std::function<void()> showTitle;
 
 private:
   void LoadWindow();
@@ -96,11 +95,10 @@ private:
   bool LaserHits(int n, const Sprite &laser);
 
   Program &program_;
+  Link &link_;
   WindowControl *window_ = nullptr;
   BannerControl *banner_ = nullptr;
   std::unique_ptr<Timer> mainAutomation_;
-  std::unique_ptr<TcpSocket> sckNet_;
-  std::unique_ptr<TcpSocket> sckServ_;
   std::unique_ptr<Timer> msgTimer_;
   HitGrid hitGrid_;
   bool hitGridBuilt_ = false;

@@ -125,7 +125,7 @@ void Game::PlayerFire(int k) {
   }
   if (k == 0) {
     const Sprite &now = program_.sprites.Get(UnitSprite(0));
-    SendIfNetwork(link::PlayerLaserLine(now.Left, now.Top));
+    link_.Send(link::PlayerLaserLine(now.Left, now.Top));
   }
 }
 
@@ -137,10 +137,10 @@ void Game::LaunchPlayerLaser(int, Int16 x, Int16 y) {
 
 void Game::SendPlayerPosition() {
   if (!program_.state.GameMode.NetworkGame) {
-    return;
+    return; // no line to build
   }
   const Sprite &ship = program_.sprites.Get(UnitSprite(0));
-  link::SendLine(*sckNet_, link::FriendLine(ship.Left, ship.Top));
+  link_.Send(link::FriendLine(ship.Left, ship.Top));
 }
 
 } // namespace brakmoor

@@ -40,7 +40,7 @@ void Game::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16 top, Int1
 
 void Game::PlayerHit(int k) {
   GameState &s = program_.state;
-  if (s.GameMode.NetworkGame && k == 1) {
+  if (link_.IsRemote(k)) {
     return; // the other computer decides about its own ship and reports a death
   }
   if (s.Players[k].Damaged) {
@@ -88,13 +88,7 @@ void Game::KillPlayer(int k) {
     program_.sound.PlaySoundId(kDeathCries[r], false);
   });
   if (k == 0) {
-    SendIfNetwork(link::DiedLine());
-  }
-}
-
-void Game::SendIfNetwork(const std::string &line) {
-  if (program_.state.GameMode.NetworkGame) {
-    link::SendLine(*sckNet_, line);
+    link_.Send(link::DiedLine());
   }
 }
 

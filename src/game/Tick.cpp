@@ -94,9 +94,7 @@ void Game::TickPeriodic() {
     sprite.Top = program_.H();
     sprite.Visible = true;
     e.Active = true;
-    if (s.GameMode.IsHost) {
-      link::SendLine(*sckNet_, link::CreateLine(e.Type, sprite.Left, e.Speed));
-    }
+    link_.SendAsHost(link::CreateLine(e.Type, sprite.Left, e.Speed));
   });
   // Purge: stops at the first enemy that is not finished.
   RunStep([&] {

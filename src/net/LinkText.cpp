@@ -176,8 +176,4 @@ std::string StartLine() { return std::string(kStart) + kLineEnd; }
 
 std::string DiedLine() { return std::string(kDied) + kLineEnd; }
 
-void SendLine(TcpSocket &socket, const std::string &line) {
-  socket.SendData(line); // a failed send is dropped: the link's close event ends the game
-}
-
 } // namespace brakmoor::link

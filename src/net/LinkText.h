@@ -9,8 +9,6 @@
 
 namespace brakmoor {
 
-class TcpSocket;
-
 // Lines of the game link. Every line ends with a single CR; one byte per character.
 namespace link {
 
@@ -91,9 +89,6 @@ std::string SetVarLine(int variable, std::int32_t value);
 std::string SetLevelLine(int level);
 std::string StartLine();
 std::string DiedLine();
-
-// Sends one complete line; a link that is not open drops it.
-void SendLine(TcpSocket &socket, const std::string &line);
 
 } // namespace link
 } // namespace brakmoor

@@ -37,7 +37,7 @@ TEST(ScriptOverTheLink, SetVarAndSetLevelLinesGoOutInOrder) {
   LinkedProgram p;
   p.program.state.GameMode = {false, true, false};
   p.program.state.CurrentLevel = 1;
-  TcpSocket &link = p.program.game.sckNet();
+  TcpSocket &link = p.program.link.sckNet();
   link.Connect("127.0.0.1", peer.serverPort());
   ASSERT_TRUE(SpinUntil([&] { return peer.hasPendingConnections(); }));
   QTcpSocket *other = peer.nextPendingConnection();

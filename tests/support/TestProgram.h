@@ -78,20 +78,29 @@ inline std::vector<std::uint8_t> MinimalDataFile() {
 // A program on fake seams, its data file in place and both windows faked.
 struct TestProgram {
   sim::SimPlatform sim;
-  Platform seams = sim.Seams();
+  Platform seams;
   Program program{seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"}};
   sim::FakeWindow gameWindow;
   sim::FakeWindow titleWindow;
   sim::FakeBanner banner;
+  sim::FakeWindow networkDialog;
+  sim::FakeWindow connectDialog;
+  sim::FakeBanner errorBanner;
   int gameWindowLoads = 0;
 
-  explicit TestProgram(std::vector<std::uint8_t> dataFile = MinimalDataFile()) {
+  // network: when given, the program's sockets reach the other programs joined to it.
+  explicit TestProgram(std::vector<std::uint8_t> dataFile = MinimalDataFile(),
+                       sim::FakeNetwork *network = nullptr)
+      : seams(Join(sim, network)) {
     sim.files.Put("arcade.dat", std::move(dataFile));
     program.loadGameWindow = [this]() -> WindowControl & {
       ++gameWindowLoads;
       return gameWindow;
     };
     program.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
+    program.network.loadNetworkDialog = [this]() -> WindowControl & { return networkDialog; };
+    program.network.loadConnectDialog = [this]() -> WindowControl & { return connectDialog; };
+    program.network.loadErrorBanner = [this]() -> BannerControl & { return errorBanner; };
   }
   // Runs the title's load step, which reads the data file's header.
   void Load() {
@@ -101,11 +110,14 @@ struct TestProgram {
   }
   GameState &state() { return program.state; }
   SpriteWorld &sprites() { return program.sprites; }
-  sim::FakeSocket &Socket(int creationIndex) { return *sim.sockets.created.at(creationIndex); }
-  // Sockets in the order the program creates them.
-  sim::FakeSocket &sckNet() { return Socket(0); }
-  sim::FakeSocket &sckServ() { return Socket(1); }
-  sim::FakeSocket &sckCheckUpdate() { return Socket(2); }
+  static Platform Join(sim::SimPlatform &platform, sim::FakeNetwork *network) {
+    platform.sockets.network = network;
+    return platform.Seams();
+  }
+  // The sockets, found through their owners.
+  sim::FakeSocket &sckNet() { return sim::AsFake(program.link.sckNet()); }
+  sim::FakeSocket &sckServ() { return sim::AsFake(program.link.sckServ()); }
+  sim::FakeSocket &sckCheckUpdate() { return sim::AsFake(program.title.sckCheckUpdate()); }
 };
 
 } // namespace brakmoor::test

@@ -105,11 +105,21 @@ void QtTcpSocket::Listen(int port) {
       }
     }
   });
+  // Any address, IPv4 and IPv6 alike.
   if (!server_->listen(QHostAddress::Any, static_cast<quint16>(port))) {
+    // Reported later, as every outcome is: the caller has finished its own steps by then.
     failed_ = true;
-    if (onError) {
-      onError(static_cast<int>(server_->serverError()), server_->errorString().toStdString());
-    }
+    const int number = static_cast<int>(server_->serverError());
+    const std::string description = server_->errorString().toStdString();
+    QPointer<QTcpServer> server = server_;
+    QMetaObject::invokeMethod(
+        server_,
+        [this, server, number, description] {
+          if (server && server == server_ && onError) {
+            onError(number, description);
+          }
+        },
+        Qt::QueuedConnection);
   }
 }
 

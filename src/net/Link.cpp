@@ -1,0 +1,94 @@
+#include "net/Link.h"
+
+#include "game/GameState.h"
+
+namespace brakmoor {
+
+namespace {
+// "[::1]" is how an IPv6 address is often written next to a port; the socket takes it bare.
+std::string BareHost(const std::string &address) {
+  if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
+    return address.substr(1, address.size() - 2);
+  }
+  return address;
+}
+} // namespace
+
+Link::Link(SocketFactory &sockets, const GameModeRec &mode)
+    : mode_(mode), sckNet_(sockets.CreateSocket()), sckServ_(sockets.CreateSocket()) {
+  sckNet_->onDataArrival = [this](std::size_t) { DataArrival(); };
+  sckNet_->onClose = [this] { Fail(); };
+  sckNet_->onError = [this](int, const std::string &) { Fail(); };
+  sckServ_->onConnectionRequest = [this](long id) {
+    if (onConnectionRequest) {
+      onConnectionRequest(id);
+    }
+  };
+  sckServ_->onError = [this](int, const std::string &) { Fail(); };
+}
+
+bool Link::IsRemote(int k) const { return mode_.NetworkGame && k == 1; }
+
+void Link::Send(const std::string &line) {
+  if (mode_.NetworkGame) {
+    sckNet_->SendData(line);
+  }
+}
+
+void Link::SendAsHost(const std::string &line) {
+  if (mode_.NetworkGame && mode_.IsHost) {
+    sckNet_->SendData(line);
+  }
+}
+
+void Link::Listen() { sckServ_->Listen(kLinkPort); }
+
+void Link::Connect(const std::string &address) {
+  received_.Clear();
+  sckNet_->Connect(BareHost(address), kLinkPort);
+}
+
+void Link::Accept(long requestId) {
+  received_.Clear();
+  sckNet_->Accept(requestId);
+}
+
+void Link::CloseOpen() {
+  if (sckNet_->State() != TcpSocket::kClosed) {
+    sckNet_->Close();
+  }
+  received_.Clear();
+  CloseListener();
+}
+
+void Link::CloseListener() {
+  if (sckServ_->State() != TcpSocket::kClosed) {
+    sckServ_->Close();
+  }
+}
+
+void Link::DataArrival() {
+  if (!received_.Append(sckNet_->GetData())) {
+    // A peer that sends this much without a line end is not playing: the link is broken.
+    sckNet_->Close();
+    received_.Clear();
+    Fail();
+    return;
+  }
+  // Every complete line of this arrival, in order, each handled completely before the next. A
+  // handler that ends the game clears what is left.
+  std::string line;
+  while (received_.Next(line)) {
+    if (onLine) {
+      onLine(line);
+    }
+  }
+}
+
+void Link::Fail() {
+  if (onFailure) {
+    onFailure();
+  }
+}
+
+} // namespace brakmoor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brakmoor {
+
+class Game;
+class Script;
+class Screen;
+class SpriteWorld;
+struct GameState;
+
+// What a line from the other computer does. Every effect lands on player 1, the local copy of
+// the other side's ship, or on the shared level state; a line is handled the same way on host
+// and client. Values from the peer are checked before they touch anything: a line whose values
+// do not fit is dropped (its step fails) and the next one is handled.
+class LinkReceiver {
+public:
+  LinkReceiver(GameState &state, SpriteWorld &sprites, const Screen &screen, Game &game,
+               Script &script)
+      : state_(state), sprites_(sprites), screen_(screen), game_(game), script_(script) {}
+
+  // One complete line, ending with its CR.
+  void HandleLine(const std::string &line);
+
+private:
+  void PlaceOtherShip(const std::string &line);
+  void CreateEnemy(std::string_view line);
+
+  GameState &state_;
+  SpriteWorld &sprites_;
+  const Screen &screen_;
+  Game &game_;
+  Script &script_;
+};
+
+} // namespace brakmoor

@@ -1,0 +1,34 @@
+#include "net/NetworkSetup.h"
+#include "net/WndNetwork.h"
+
+#include <QLabel>
+
+namespace brakmoor {
+
+WndNetError::WndNetError(const Screen &screen)
+    : WindowOf(nullptr, qt::BannerFlags()), screen_(screen) {
+  setObjectName("WndNetError");
+  setWindowTitle(QString::fromLatin1(kNetErrorCaption));
+  const qt::Twips twips(screen);
+  qt::SetFixedTwipsSize(*this, twips, kNetErrorWidth, kNetErrorHeight);
+  lblNetError_ = new QLabel(QString::fromLatin1(kNetErrorCaption), this);
+  lblNetError_->setObjectName("lblNetError");
+  lblNetError_->setGeometry(twips.Rect(240, 120, 2100, 350));
+  lblNetError_->setFont(qt::ClassicFont(13.5, true));
+}
+
+// Shown above the title without taking the keyboard from it.
+void WndNetError::Show() {
+  show();
+  raise();
+}
+
+void WndNetError::SetText(const std::string &text) { lblNetError_->setText(qt::Latin1(text)); }
+std::string WndNetError::Text() const { return qt::FromLatin1(lblNetError_->text()); }
+
+void WndNetError::Place(float leftTwips, float topTwips) {
+  const qt::Twips twips(screen_);
+  move(twips.Px(leftTwips), twips.Px(topTwips));
+}
+
+} // namespace brakmoor

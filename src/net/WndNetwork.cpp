@@ -1,0 +1,53 @@
+#include "net/WndNetwork.h"
+
+#include "net/NetworkSetup.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace brakmoor {
+
+namespace {
+struct ButtonRow {
+  const char *name;
+  const char *caption;
+  float top;
+  void (NetworkSetup::*handler)();
+};
+constexpr ButtonRow kButtons[] = {
+    {"btnNetwork_Create", "&Create network game", 120, &NetworkSetup::CreateClicked},
+    {"btnNetwork_Join", "&Join existing network game", 720, &NetworkSetup::JoinClicked},
+    {"btnChatbox", "&Tarnwick Meeting Point", 1320, &NetworkSetup::ChatboxClicked},
+    {"btnCancel", "Close", 2280, &NetworkSetup::CancelClicked},
+};
+} // namespace
+
+WndNetwork::WndNetwork(NetworkSetup &setup, const Screen &screen)
+    : WindowOf(nullptr, qt::FixedDialogFlags()) {
+  setObjectName("WndNetwork");
+  setWindowTitle(QStringLiteral("Network game"));
+  setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
+  const qt::Twips twips(screen);
+  qt::SetFixedTwipsSize(*this, twips, 3015, 3090);
+  for (const ButtonRow &row : kButtons) {
+    auto *button = new QPushButton(QString::fromLatin1(row.caption), this);
+    button->setObjectName(row.name);
+    button->setGeometry(twips.Rect(120, row.top, 2775, 375));
+    const auto handler = row.handler;
+    connect(button, &QPushButton::clicked, this, [&setup, handler] { (setup.*handler)(); });
+    if (row.handler == &NetworkSetup::CancelClicked) {
+      btnCancel_ = button;
+    }
+  }
+  qt::CentreOnScreen(*this, screen);
+}
+
+void WndNetwork::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape) {
+    btnCancel_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+} // namespace brakmoor

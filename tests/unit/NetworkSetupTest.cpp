@@ -1,0 +1,249 @@
+// Setting up a network game from the dialogs, the host accepting its client, and the end of a
+// game whose link fails: two programs joined by fake sockets, on virtual time.
+#include "game/Sprites.h"
+#include "support/TestProgram.h"
+
+#include <gtest/gtest.h>
+
+namespace brakmoor {
+namespace {
+
+using test::Rec;
+using test::TestProgram;
+
+// Level 1 switches enemy fire and triple shot on in its start list.
+std::vector<std::uint8_t> Campaign() {
+  return test::DataFile({{Rec{11, 0, 0, 13, 1}, Rec{11, 0, 0, 16, 1}}, {}});
+}
+
+struct Pair {
+  sim::FakeNetwork net;
+  TestProgram host{Campaign(), &net};
+  TestProgram client{Campaign(), &net};
+  Pair() {
+    host.Load();
+    client.Load();
+  }
+  // The host's and the client's menus: open the dialog, then create or join.
+  void HostCreates() {
+    host.program.title.NetworkChosen();
+    host.program.network.CreateClicked();
+  }
+  void ClientJoins(const std::string &address = "127.0.0.1") {
+    client.program.title.NetworkChosen();
+    client.program.network.JoinClicked();
+    client.program.network.ConnectClicked(address);
+  }
+  void Pump() { net.Pump(); }
+  // Both clocks advance together, the network delivering between their ticks.
+  void Run(int ms) {
+    for (int t = 0; t < ms; t += 50) {
+      host.sim.clock.Advance(50);
+      client.sim.clock.Advance(50);
+      net.Pump();
+    }
+  }
+};
+
+TEST(NetworkDialogs, ButtonsSetTheModeAndPassTheDisabledTitleOn) {
+  TestProgram t;
+  t.Load();
+  NetworkSetup &n = t.program.network;
+  t.program.title.NetworkChosen();
+  EXPECT_FALSE(t.titleWindow.enabled);
+  EXPECT_TRUE(t.networkDialog.visible);
+
+  n.CancelClicked();
+  EXPECT_TRUE(t.titleWindow.enabled);
+  EXPECT_FALSE(t.networkDialog.visible);
+
+  t.program.title.NetworkChosen();
+  n.JoinClicked();
+  EXPECT_TRUE(t.connectDialog.visible);
+  EXPECT_FALSE(t.networkDialog.visible);
+  EXPECT_FALSE(t.titleWindow.enabled);
+
+  n.ConnectClicked("");
+  EXPECT_TRUE(t.connectDialog.visible) << "an empty address does nothing";
+  EXPECT_FALSE(t.gameWindow.visible);
+
+  n.CloseClicked();
+  EXPECT_TRUE(t.titleWindow.enabled);
+  EXPECT_FALSE(t.connectDialog.visible);
+
+  t.program.title.NetworkChosen();
+  n.JoinClicked();
+  t.state().GameMode = {true, false, true};
+  n.ConnectClicked(" host.example ");
+  EXPECT_EQ(t.state().GameMode.LocalTwoPlayer, false);
+  EXPECT_EQ(t.state().GameMode.NetworkGame, true);
+  EXPECT_EQ(t.state().GameMode.IsHost, false);
+  EXPECT_FALSE(t.connectDialog.visible);
+  EXPECT_FALSE(t.titleWindow.visible);
+  EXPECT_FALSE(t.titleWindow.enabled) << "the title stays disabled while hidden";
+  EXPECT_TRUE(t.gameWindow.visible);
+  EXPECT_EQ(t.sckNet().calls.back(), "Connect  host.example  1200") << "the address as typed";
+
+  // "[::1]" reaches the socket bare.
+  t.program.game.DestroyWindow();
+  n.ConnectClicked("[::1]");
+  EXPECT_EQ(t.sckNet().calls.back(), "Connect ::1 1200");
+}
+
+TEST(NetworkGame, TheHostAcceptsInTenStepsAndTheClientStartsOnStart) {
+  Pair p;
+  p.HostCreates();
+  GameState &h = p.host.state();
+  EXPECT_TRUE(h.GameMode.NetworkGame && h.GameMode.IsHost && !h.GameMode.LocalTwoPlayer);
+  EXPECT_EQ(p.host.sckServ().State(), TcpSocket::kListening);
+  EXPECT_FALSE(p.host.program.game.MainAutomation().Enabled());
+
+  p.ClientJoins();
+  p.Pump();
+
+  // Host: the link is up, listening over, lives, ships, spawning, the level, START, the tick.
+  EXPECT_EQ(p.host.sckNet().State(), TcpSocket::kConnected);
+  EXPECT_EQ(p.host.sckServ().State(), TcpSocket::kClosed);
+  EXPECT_EQ(h.Players[0].Lives, 5);
+  EXPECT_EQ(h.Players[1].Lives, 5);
+  EXPECT_TRUE(h.Players[1].Alive);
+  const float W = 1024 * 15;
+  EXPECT_EQ(p.host.sprites().Get(UnitSprite(0)).Left, W / 4);
+  EXPECT_EQ(p.host.sprites().Get(UnitSprite(1)).Left, W * 3 / 4);
+  EXPECT_TRUE(p.host.sprites().Get(UnitSprite(1)).Visible);
+  EXPECT_TRUE(h.LevelState.SpawnEnabled);
+  EXPECT_TRUE(h.SpawnRules.EnemiesFire);
+  EXPECT_EQ(p.host.sckNet().sent, "SETVAR 13 1\rSETVAR 16 1\rSTART\r");
+  EXPECT_TRUE(p.host.program.game.MainAutomation().Enabled());
+
+  // Client: its ship at three quarters, the host's at a quarter; it started on START.
+  GameState &c = p.client.state();
+  EXPECT_EQ(p.client.sprites().Get(UnitSprite(0)).Left, W * 3 / 4);
+  EXPECT_EQ(p.client.sprites().Get(UnitSprite(1)).Left, W / 4);
+  EXPECT_TRUE(p.client.program.game.MainAutomation().Enabled());
+  EXPECT_TRUE(c.SpawnRules.EnemiesFire);
+  EXPECT_TRUE(c.LevelState.TripleShot);
+
+  // The host's spawns reach the client as the same enemies.
+  p.Run(50 * 11 * 4);
+  ASSERT_GE(h.EnemyCount, 3);
+  EXPECT_EQ(c.EnemyCount, h.EnemyCount);
+  for (int j = 1; j <= h.EnemyCount; ++j) {
+    EXPECT_EQ(c.Enemies[j].Type, h.Enemies[j].Type) << j;
+    EXPECT_EQ(c.Enemies[j].Speed, h.Enemies[j].Speed) << j;
+  }
+}
+
+TEST(NetworkGame, EscOnOneSideShowsTheBannerOnTheOtherForFiveSeconds) {
+  Pair p;
+  p.HostCreates();
+  p.ClientJoins();
+  p.Run(500);
+  ASSERT_TRUE(p.client.program.game.MainAutomation().Enabled());
+
+  p.host.program.game.KeyDown(kKeyEsc);
+  EXPECT_TRUE(p.host.titleWindow.visible);
+  EXPECT_FALSE(p.host.errorBanner.visible) << "the side that left sees no error";
+  p.Pump();
+  TestProgram &c = p.client;
+  EXPECT_TRUE(c.errorBanner.visible);
+  EXPECT_EQ(c.errorBanner.left, (1024 * 15 - 2475) / 2.0f);
+  EXPECT_EQ(c.errorBanner.top, (768 * 15 - 585) / 2.0f);
+  EXPECT_FALSE(c.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(c.gameWindow.visible);
+  EXPECT_TRUE(c.titleWindow.visible);
+  EXPECT_EQ(c.sckNet().State(), TcpSocket::kClosed);
+
+  // Close and error may both come: a second Create starts the 5 s again.
+  c.sim.clock.Advance(3000);
+  c.program.network.Create();
+  c.sim.clock.Advance(4999);
+  EXPECT_TRUE(c.errorBanner.visible);
+  c.sim.clock.Advance(1);
+  EXPECT_FALSE(c.errorBanner.visible);
+  EXPECT_TRUE(c.titleWindow.enabled);
+  EXPECT_FALSE(c.program.network.TmrNetError().Enabled());
+}
+
+TEST(NetworkGame, ALinkLostDuringTheLevelUpBannerEndsTheBannerToo) {
+  Pair p;
+  p.HostCreates();
+  p.ClientJoins();
+  p.Run(200);
+  p.client.sckNet().Deliver("SETLEVEL 2\r");
+  ASSERT_TRUE(p.client.banner.visible);
+  p.host.program.game.KeyDown(kKeyEsc);
+  p.Run(20000);
+  EXPECT_FALSE(p.client.banner.visible);
+  EXPECT_FALSE(p.client.gameWindow.visible) << "no level starts over the title";
+  EXPECT_FALSE(p.client.program.game.MainAutomation().Enabled());
+}
+
+TEST(NetworkGame, ASecondClientIsRefusedAndAClientWithoutHostGetsTheBanner) {
+  Pair p;
+  TestProgram late{Campaign(), &p.net};
+  late.Load();
+  p.HostCreates();
+  p.ClientJoins();
+  p.Pump();
+  late.state().GameMode = {false, true, false};
+  late.program.game.StartGame("127.0.0.1");
+  p.Pump();
+  EXPECT_TRUE(late.errorBanner.visible);
+  EXPECT_EQ(late.sckNet().State(), TcpSocket::kClosed);
+  EXPECT_FALSE(p.host.errorBanner.visible);
+  EXPECT_EQ(p.host.sckNet().State(), TcpSocket::kConnected);
+
+  // Esc on a waiting host closes its listener: a client then finds nobody.
+  TestProgram host2{Campaign(), &p.net};
+  host2.Load();
+  p.host.program.game.KeyDown(kKeyEsc);
+  p.Pump();
+  host2.program.network.CreateClicked();
+  host2.program.game.KeyDown(kKeyEsc);
+  EXPECT_EQ(host2.sckServ().State(), TcpSocket::kClosed);
+  late.errorBanner.visible = false;
+  late.program.network.ConnectClicked("127.0.0.1");
+  p.Pump();
+  EXPECT_TRUE(late.errorBanner.visible);
+}
+
+TEST(NetworkGame, APortInUseOnTheHostGivesTheBannerAndLeavesNothingOpen) {
+  Pair p;
+  p.HostCreates();
+  TestProgram second{Campaign(), &p.net};
+  second.Load();
+  second.program.title.NetworkChosen();
+  second.program.network.CreateClicked();
+  p.Pump();
+  EXPECT_TRUE(second.errorBanner.visible);
+  EXPECT_EQ(second.sckServ().State(), TcpSocket::kClosed);
+  EXPECT_EQ(second.sckNet().State(), TcpSocket::kClosed);
+  EXPECT_TRUE(second.titleWindow.visible);
+  second.sim.clock.Advance(5000);
+  EXPECT_TRUE(second.titleWindow.enabled);
+  // The first host still waits for its client.
+  EXPECT_EQ(p.host.sckServ().State(), TcpSocket::kListening);
+}
+
+TEST(NetworkGame, DiedAndFriendReachTheOtherCopy) {
+  Pair p;
+  p.HostCreates();
+  p.ClientJoins();
+  p.Run(100);
+  GameState &c = p.client.state();
+  const int lives = c.Players[1].Lives;
+  p.host.program.game.KillPlayer(0);
+  p.Pump();
+  EXPECT_EQ(c.Players[1].Lives, lives - 1);
+  EXPECT_EQ(p.host.state().Players[1].Lives, 5) << "the host's copy of the client is untouched";
+
+  p.client.sim.keyboard.down.insert(Keyboard::Key::Left);
+  p.Run(50);
+  const Sprite &clientShip = p.client.sprites().Get(UnitSprite(0));
+  EXPECT_EQ(p.host.sprites().Get(UnitSprite(1)).Left, clientShip.Left);
+  EXPECT_EQ(p.host.sprites().Get(UnitSprite(1)).Top, clientShip.Top);
+}
+
+} // namespace
+} // namespace brakmoor
