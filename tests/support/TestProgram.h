@@ -91,7 +91,14 @@ struct TestProgram {
   // network: when given, the program's sockets reach the other programs joined to it.
   explicit TestProgram(std::vector<std::uint8_t> dataFile = MinimalDataFile(),
                        sim::FakeNetwork *network = nullptr)
-      : seams(Join(sim, network)) {
+      : TestProgram(std::move(dataFile), network, nullptr) {}
+  // A program whose sockets are the given ones (real sockets on loopback).
+  TestProgram(std::vector<std::uint8_t> dataFile, SocketFactory &sockets)
+      : TestProgram(std::move(dataFile), nullptr, &sockets) {}
+
+private:
+  TestProgram(std::vector<std::uint8_t> dataFile, sim::FakeNetwork *network, SocketFactory *sockets)
+      : seams(MakeSeams(sim, network, sockets)) {
     sim.files.Put("arcade.dat", std::move(dataFile));
     program.loadGameWindow = [this]() -> WindowControl & {
       ++gameWindowLoads;
@@ -102,6 +109,8 @@ struct TestProgram {
     program.network.loadConnectDialog = [this]() -> WindowControl & { return connectDialog; };
     program.network.loadErrorBanner = [this]() -> BannerControl & { return errorBanner; };
   }
+
+public:
   // Runs the title's load step, which reads the data file's header.
   void Load() {
     if (!program.title.Load(titleWindow)) {
@@ -110,9 +119,11 @@ struct TestProgram {
   }
   GameState &state() { return program.state; }
   SpriteWorld &sprites() { return program.sprites; }
-  static Platform Join(sim::SimPlatform &platform, sim::FakeNetwork *network) {
+  // Runs after sim is made: the seams refer to it.
+  static Platform MakeSeams(sim::SimPlatform &platform, sim::FakeNetwork *network,
+                            SocketFactory *sockets) {
     platform.sockets.network = network;
-    return platform.Seams();
+    return sockets != nullptr ? platform.Seams(*sockets) : platform.Seams();
   }
   // The sockets, found through their owners.
   sim::FakeSocket &sckNet() { return sim::AsFake(program.link.sckNet()); }

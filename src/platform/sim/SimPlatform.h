@@ -23,9 +23,11 @@ struct SimPlatform {
   FakeSoundOutput soundOutput;
   FakeMediaPlayers mediaPlayers;
 
-  Platform Seams() {
-    return Platform{clock,    sockets, messageBox, settings, shell,       files,       screen,
-                    keyboard, pointer, timeOfDay,  process,  soundOutput, mediaPlayers};
+  Platform Seams() { return Seams(sockets); }
+  // Every seam faked but the sockets: real ones, for programs that play over loopback.
+  Platform Seams(SocketFactory &realSockets) {
+    return Platform{clock,    realSockets, messageBox, settings, shell,       files,       screen,
+                    keyboard, pointer,     timeOfDay,  process,  soundOutput, mediaPlayers};
   }
 };
 
