@@ -8,7 +8,9 @@
 #include "data/Script.h"
 #include "game/Game.h"
 #include "game/GameState.h"
+#include "lobby/ChatBox.h"
 #include "lobby/ChatGlobals.h"
+#include "lobby/ChatLogin.h"
 #include "platform/Platform.h"
 
 #include <functional>
@@ -49,6 +51,9 @@ public:
   Music music;
   Game game;
   Title title;
+  // The lobby: its window's rules and the login that opens it.
+  ChatBox chatBox;
+  ChatLogin chatLogin;
 
   float W() const { return platform.screen.Width(); }
   float H() const { return platform.screen.Height(); }

@@ -3,6 +3,8 @@
 #include "app/WndStartup.h"
 #include "game/WndMain.h"
 #include "game/WndNextLevel.h"
+#include "lobby/WndChatBox.h"
+#include "lobby/WndChatLogin.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -30,6 +32,17 @@ int main(int argc, char *argv[]) {
   program.loadLevelUpBanner = [&]() -> brakmoor::BannerControl & {
     wndNextLevel = std::make_unique<brakmoor::WndNextLevel>(program);
     return *wndNextLevel;
+  };
+
+  std::unique_ptr<brakmoor::WndChatLogin> wndChatLogin;
+  program.chatLogin.loadWindow = [&]() -> brakmoor::ChatLoginView & {
+    wndChatLogin = std::make_unique<brakmoor::WndChatLogin>(program.chatLogin, qt.screen);
+    return *wndChatLogin;
+  };
+  std::unique_ptr<brakmoor::WndChatBox> wndChatBox;
+  program.chatBox.loadWindow = [&]() -> brakmoor::ChatBoxView & {
+    wndChatBox = std::make_unique<brakmoor::WndChatBox>(program.chatBox, qt.screen);
+    return *wndChatBox;
   };
 
   brakmoor::WndStartup wndStartup(program);
