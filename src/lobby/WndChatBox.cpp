@@ -5,15 +5,36 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace brakmoor {
 
 namespace {
 constexpr char kCaption[] = "Tarnwick Meeting Point";
 
+// A command button whose caption breaks onto a second line when it is too wide for one, as the
+// classic buttons' captions do ("Send challenge" on its narrow button).
+class WrappingButton : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(rect().adjusted(2, 0, -2, 0),
+                     Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
+  }
+};
+
 QPushButton *Button(QWidget *parent, const char *name, const char *caption, const QRect &place) {
-  auto *button = new QPushButton(QString::fromLatin1(caption), parent);
+  auto *button = new WrappingButton(QString::fromLatin1(caption), parent);
   button->setObjectName(name);
   button->setGeometry(place);
   button->setAutoDefault(false); // the window has no default button
