@@ -1,5 +1,6 @@
 #include "lobby/WndChatBox.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -138,5 +139,12 @@ void WndChatBox::NickInserted(int position, const std::string &nick) {
 void WndChatBox::NickRemoved(int position) { delete lstNicks_->takeItem(position); }
 
 void WndChatBox::NicksCleared() { lstNicks_->clear(); }
+
+// A window manager may still close the window (Alt+F4): that leaves as "Stop!" does, so the title
+// is never left disabled.
+void WndChatBox::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  rules_.Stop();
+}
 
 } // namespace brakmoor

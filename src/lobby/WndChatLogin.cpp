@@ -1,5 +1,6 @@
 #include "lobby/WndChatLogin.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,13 @@ bool WndChatLogin::eventFilter(QObject *watched, QEvent *event) {
     rules_.NickKeyPressed(); // a key that produces a character: Backspace and Enter too
   }
   return qt::WindowOf<QWidget, ChatLoginView>::eventFilter(watched, event);
+}
+
+// A window manager may still close the window (Alt+F4): that leaves as "&Exit" does, so the title
+// is never left disabled.
+void WndChatLogin::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  rules_.ExitClicked();
 }
 
 } // namespace brakmoor

@@ -210,6 +210,26 @@ TEST(LobbyWindow, StopClosesTheConnectionAndEnablesTheTitle) {
   EXPECT_EQ(ui.irc().state, TcpSocket::kClosed);
 }
 
+TEST(LobbyWindows, ClosingEitherWindowLeavesAsItsButtonDoes) {
+  for (bool lobby : {false, true}) {
+    LobbyUi ui;
+    QWidget *window = nullptr;
+    if (lobby) {
+      window = &ui.EnterLobby();
+    } else {
+      QTest::mouseClick(ui.wndStartup->btnNew(), Qt::LeftButton);
+      window = ui.wndChatLogin.get();
+    }
+    EXPECT_FALSE(ui.wndStartup->isEnabled());
+    window->close();
+    EXPECT_FALSE(window->isVisible()) << lobby;
+    EXPECT_TRUE(ui.wndStartup->isEnabled()) << lobby;
+    if (lobby) {
+      EXPECT_EQ(ui.irc().state, TcpSocket::kClosed);
+    }
+  }
+}
+
 TEST(LobbyWindow, PeersTextIsPlainAndTheViewKeepsItsNewestLines) {
   LobbyUi ui;
   WndChatBox &box = ui.EnterLobby();
