@@ -120,6 +120,11 @@ TEST(LobbyOnIrcServer, AServerGoingAwayShowsTheLossAndEmptiesTheList) {
   }
   ASSERT_NE(port, 0);
   ASSERT_TRUE(Script({"start", dir.path(), QString::number(port)}));
+  // Stops the server however the test ends; the first stop is part of the test.
+  struct Stopper {
+    QString folder;
+    ~Stopper() { Script({"stop", folder}); }
+  } stopper{dir.path()};
   LobbyPeer alone(port);
   const bool entered = alone.Enter("alone_here");
   const bool listed = SpinUntil([&] { return alone.Lists("alone_here"); }, kWait);
