@@ -8,10 +8,12 @@
 #include "data/Script.h"
 #include "game/Game.h"
 #include "game/GameState.h"
+#include "lobby/ChatBox.h"
 #include "lobby/ChatGlobals.h"
 #include "net/Link.h"
 #include "net/LinkReceiver.h"
 #include "net/NetworkSetup.h"
+#include "lobby/ChatLogin.h"
 #include "platform/Platform.h"
 
 #include <functional>
@@ -55,6 +57,9 @@ public:
   LinkReceiver receiver;
   NetworkSetup network;
   Title title;
+  // The lobby: its window's rules and the login that opens it.
+  ChatBox chatBox;
+  ChatLogin chatLogin;
 
   float W() const { return platform.screen.Width(); }
   float H() const { return platform.screen.Height(); }

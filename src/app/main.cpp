@@ -4,6 +4,8 @@
 #include "game/WndMain.h"
 #include "game/WndNextLevel.h"
 #include "net/WndNetwork.h"
+#include "lobby/WndChatBox.h"
+#include "lobby/WndChatLogin.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -47,6 +49,16 @@ int main(int argc, char *argv[]) {
   program.network.loadErrorBanner = [&]() -> brakmoor::BannerControl & {
     wndNetError = std::make_unique<brakmoor::WndNetError>(qt.screen);
     return *wndNetError;
+  };
+  std::unique_ptr<brakmoor::WndChatLogin> wndChatLogin;
+  program.chatLogin.loadWindow = [&]() -> brakmoor::ChatLoginView & {
+    wndChatLogin = std::make_unique<brakmoor::WndChatLogin>(program.chatLogin, qt.screen);
+    return *wndChatLogin;
+  };
+  std::unique_ptr<brakmoor::WndChatBox> wndChatBox;
+  program.chatBox.loadWindow = [&]() -> brakmoor::ChatBoxView & {
+    wndChatBox = std::make_unique<brakmoor::WndChatBox>(program.chatBox, qt.screen);
+    return *wndChatBox;
   };
 
   brakmoor::WndStartup wndStartup(program);

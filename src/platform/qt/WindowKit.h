@@ -2,7 +2,9 @@
 
 #include "platform/Services.h"
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -29,6 +31,17 @@ public:
   void SetEnabled(bool enabled) override { this->setEnabled(enabled); }
   bool IsEnabled() const override { return this->isEnabled(); }
 };
+
+// Gives a widget its text and background colours, painted opaque.
+inline void SetColours(QWidget &widget, const QColor &text, const QColor &back) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Window, back);
+  palette.setColor(QPalette::Base, back);
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+}
 
 // Twips to pixels for one screen: every window places its controls through this.
 class Twips {
@@ -84,5 +97,16 @@ inline QString Latin1(const std::string &text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 inline std::string FromLatin1(const QString &text) { return text.toLatin1().toStdString(); }
+
+// Text the user typed, one byte per character: a character outside Latin-1 becomes one "?" (also
+// one that takes two UTF-16 units), never a piece of another encoding.
+inline std::string TypedLatin1(const QString &text) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(text.size()));
+  for (const auto c : text.toUcs4()) {
+    out += c <= 0xFF ? static_cast<char>(static_cast<unsigned char>(c)) : '?';
+  }
+  return out;
+}
 
 } // namespace brakmoor::qt

@@ -1,0 +1,257 @@
+// The real lobby windows, offscreen, on fake seams.
+#include "app/WndStartup.h"
+#include "lobby/WndChatBox.h"
+#include "lobby/WndChatLogin.h"
+#include "support/TestProgram.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace brakmoor {
+namespace {
+
+struct LobbyUi : test::TestProgram {
+  std::unique_ptr<WndStartup> wndStartup;
+  std::unique_ptr<WndChatLogin> wndChatLogin;
+  std::unique_ptr<WndChatBox> wndChatBox;
+
+  explicit LobbyUi(const std::string &savedNick = "") {
+    if (!savedNick.empty()) {
+      sim.settings.Set("Brakmoor", "General", "PlayerName", savedNick);
+    }
+    program.chatLogin.loadWindow = [this]() -> ChatLoginView & {
+      wndChatLogin = std::make_unique<WndChatLogin>(program.chatLogin, sim.screen);
+      return *wndChatLogin;
+    };
+    program.chatBox.loadWindow = [this]() -> ChatBoxView & {
+      wndChatBox = std::make_unique<WndChatBox>(program.chatBox, sim.screen);
+      return *wndChatBox;
+    };
+    wndStartup = std::make_unique<WndStartup>(program);
+    EXPECT_TRUE(program.title.Load(*wndStartup));
+  }
+  sim::FakeSocket &irc() { return static_cast<sim::FakeSocket &>(program.chatBox.sckIRC()); }
+  std::string SavedNick() { return sim.settings.Get("Brakmoor", "General", "PlayerName", "-"); }
+
+  // From the title's lobby button into a registered lobby as the login box's nick.
+  WndChatBox &EnterLobby() {
+    QTest::mouseClick(wndStartup->btnNew(), Qt::LeftButton);
+    QTest::mouseClick(wndChatLogin->btnLogin(), Qt::LeftButton);
+    irc().RaiseConnect();
+    irc().Deliver(":irc.test 422 " + program.chat.MyNick + " :MOTD File is missing\r\n");
+    irc().sent.clear();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(wndChatBox.get()));
+    return *wndChatBox;
+  }
+};
+
+TEST(LobbyLoginWindow, LoadsTheSavedNickOrAGuestNick) {
+  for (const std::string saved : {"", "Zed"}) {
+    LobbyUi ui(saved);
+    QTest::mouseClick(ui.wndStartup->btnNew(), Qt::LeftButton);
+    EXPECT_FALSE(ui.wndStartup->isEnabled());
+    ASSERT_NE(ui.wndChatLogin, nullptr);
+    WndChatLogin &login = *ui.wndChatLogin;
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(login.windowTitle(), "Tarnwick Chat Login");
+    EXPECT_EQ(login.size(), QSize(243, 213)); // 3645 x 3195 twips
+    const std::string shown = login.txtNick()->text().toStdString();
+    if (saved.empty()) {
+      EXPECT_EQ(shown.rfind("guest", 0), 0u) << shown;
+    } else {
+      EXPECT_EQ(shown, saved);
+    }
+    EXPECT_EQ(login.btnLogin()->text(), "&Chat !");
+    EXPECT_EQ(login.btnExit()->text(), "&Exit");
+    EXPECT_EQ(login.findChild<QLabel *>("Label1")->text(), "Nickname");
+  }
+}
+
+TEST(LobbyLoginWindow, SavesTheNickOnlyWhenEditedAndNotEmpty) {
+  struct Case {
+    const char *typed; // keys typed into the nick box after clearing it, or nullptr for none
+    std::string saved;
+  };
+  const Case cases[] = {{nullptr, "-"}, {"Ann", "Ann"}, {"", "-"}};
+  for (const Case &c : cases) {
+    LobbyUi ui;
+    QTest::mouseClick(ui.wndStartup->btnNew(), Qt::LeftButton);
+    QLineEdit *nick = ui.wndChatLogin->txtNick();
+    const std::string shown = nick->text().toStdString();
+    if (c.typed != nullptr) {
+      nick->selectAll();
+      QTest::keyClick(nick, Qt::Key_Backspace);
+      QTest::keyClicks(nick, c.typed);
+    }
+    QTest::mouseClick(ui.wndChatLogin->btnLogin(), Qt::LeftButton);
+    EXPECT_EQ(ui.SavedNick(), c.saved);
+    EXPECT_FALSE(ui.wndChatLogin->isVisible());
+    ASSERT_NE(ui.wndChatBox, nullptr);
+    EXPECT_TRUE(ui.wndChatBox->isVisible());
+    EXPECT_EQ(ui.program.chatBox.LoginNick(), c.typed != nullptr ? c.typed : shown);
+  }
+}
+
+TEST(LobbyLoginWindow, EnterOnlyMarksTheNickEditedAndExitEnablesTheTitle) {
+  LobbyUi ui;
+  QTest::mouseClick(ui.wndStartup->btnNew(), Qt::LeftButton);
+  QTest::keyClick(ui.wndChatLogin->txtNick(), Qt::Key_Return);
+  EXPECT_TRUE(ui.program.chatLogin.NickEdited());
+  EXPECT_TRUE(ui.wndChatLogin->isVisible()) << "no default button";
+  EXPECT_EQ(ui.wndChatBox, nullptr);
+  QTest::mouseClick(ui.wndChatLogin->btnExit(), Qt::LeftButton);
+  EXPECT_FALSE(ui.wndChatLogin->isVisible());
+  EXPECT_TRUE(ui.wndStartup->isEnabled());
+}
+
+TEST(LobbyWindow, ControlsHaveTheirCaptionsAndPlaces) {
+  LobbyUi ui;
+  WndChatBox &box = ui.EnterLobby();
+  EXPECT_EQ(box.windowTitle(), "Tarnwick Meeting Point");
+  EXPECT_EQ(box.size(), QSize(770, 573)); // 11550 x 8595 twips
+  const struct {
+    const char *name;
+    QRect place; // pixels: twips / 15
+  } controls[] = {
+      {"txtChat", {8, 48, 633, 433}},     {"lstNicks", {656, 48, 105, 433}},
+      {"btnExit", {696, 16, 65, 25}},     {"btnChallenge", {696, 488, 65, 33}},
+      {"lblYourText", {8, 512, 121, 17}}, {"txtSay", {8, 536, 649, 21}},
+      {"btnSay", {696, 535, 65, 22}},
+  };
+  for (const auto &c : controls) {
+    const QWidget *w = box.findChild<QWidget *>(c.name);
+    ASSERT_NE(w, nullptr) << c.name;
+    EXPECT_EQ(w->geometry(), c.place) << c.name;
+  }
+  EXPECT_EQ(box.btnExit()->text(), "Stop!");
+  EXPECT_EQ(box.btnChallenge()->text(), "Send challenge");
+  EXPECT_EQ(box.btnSay()->text(), "Say!");
+  EXPECT_TRUE(box.txtChat()->isReadOnly());
+}
+
+TEST(LobbyWindow, EnterInTheInputBoxSaysTheLine) {
+  LobbyUi ui;
+  WndChatBox &box = ui.EnterLobby();
+  const std::string me = ui.program.chat.MyNick;
+  QTest::keyClicks(box.txtSay(), "hello");
+  QTest::keyClick(box.txtSay(), Qt::Key_Return);
+  EXPECT_EQ(ui.irc().sent, "PRIVMSG #tarnwick :hello\n");
+  EXPECT_TRUE(box.txtChat()->toPlainText().endsWith(QString::fromStdString("<" + me + "> hello")));
+  EXPECT_EQ(box.txtSay()->toPlainText(), "\n") << "the Enter still breaks the line";
+
+  ui.irc().sent.clear();
+  box.txtSay()->insertPlainText(QStringLiteral("Gr\u00fc\u00dfe \u20ac \U0001F600")); // pasted
+  QTest::keyClick(box.txtSay(), Qt::Key_Enter);
+  EXPECT_EQ(ui.irc().sent, "PRIVMSG #tarnwick :Gr\xFC\xDF"
+                           "e ? ?\n")
+      << "Latin-1 on the wire; anything else one question mark";
+}
+
+TEST(LobbyWindow, ALineTypedBeforeTheLobbyIsReadyStaysInTheBox) {
+  LobbyUi ui;
+  QTest::mouseClick(ui.wndStartup->btnNew(), Qt::LeftButton);
+  QTest::mouseClick(ui.wndChatLogin->btnLogin(), Qt::LeftButton);
+  WndChatBox &box = *ui.wndChatBox;
+  QTest::keyClicks(box.txtSay(), "early");
+  QTest::keyClick(box.txtSay(), Qt::Key_Return);
+  QTest::keyClicks(box.txtSay(), "bird");
+  EXPECT_EQ(box.txtSay()->toPlainText(), "early\nbird");
+  ui.irc().RaiseConnect();
+  ui.irc().Deliver(":irc.test 376 x :End\r\n");
+  ui.irc().sent.clear();
+  QTest::mouseClick(box.btnSay(), Qt::LeftButton);
+  EXPECT_EQ(ui.irc().sent, "PRIVMSG #tarnwick :early\nPRIVMSG #tarnwick :bird\n");
+  EXPECT_EQ(box.txtSay()->toPlainText(), "");
+}
+
+TEST(LobbyWindow, FocusReturnsToTheInputBox) {
+  LobbyUi ui;
+  WndChatBox &box = ui.EnterLobby();
+  box.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  QPushButton *say = box.btnSay();
+  QPushButton *challenge = box.btnChallenge();
+  const struct {
+    const char *name;
+    std::function<void()> act;
+  } moves[] = {
+      {"click into the chat view",
+       [&] { QTest::mouseClick(box.txtChat()->viewport(), Qt::LeftButton); }},
+      {"Say!", [&] { QTest::mouseClick(say, Qt::LeftButton); }},
+      {"Send challenge", [&] { QTest::mouseClick(challenge, Qt::LeftButton); }},
+  };
+  for (const auto &m : moves) {
+    box.lstNicks()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.lstNicks()->hasFocus(); }));
+    m.act();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.txtSay()->hasFocus(); })) << m.name;
+  }
+  EXPECT_EQ(ui.irc().sent, "PRIVMSG #tarnwick :\x01"
+                           "CHALLENGE\n");
+}
+
+TEST(LobbyWindow, StopClosesTheConnectionAndEnablesTheTitle) {
+  LobbyUi ui;
+  WndChatBox &box = ui.EnterLobby();
+  EXPECT_FALSE(ui.wndStartup->isEnabled());
+  QTest::mouseClick(box.btnExit(), Qt::LeftButton);
+  EXPECT_TRUE(ui.wndStartup->isEnabled());
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(ui.irc().state, TcpSocket::kClosed);
+}
+
+TEST(LobbyWindows, ClosingEitherWindowLeavesAsItsButtonDoes) {
+  for (bool lobby : {false, true}) {
+    LobbyUi ui;
+    QWidget *window = nullptr;
+    if (lobby) {
+      window = &ui.EnterLobby();
+    } else {
+      QTest::mouseClick(ui.wndStartup->btnNew(), Qt::LeftButton);
+      window = ui.wndChatLogin.get();
+    }
+    EXPECT_FALSE(ui.wndStartup->isEnabled());
+    window->close();
+    EXPECT_FALSE(window->isVisible()) << lobby;
+    EXPECT_TRUE(ui.wndStartup->isEnabled()) << lobby;
+    if (lobby) {
+      EXPECT_EQ(ui.irc().state, TcpSocket::kClosed);
+    }
+  }
+}
+
+TEST(LobbyWindow, PeersTextIsPlainAndTheViewKeepsItsNewestLines) {
+  LobbyUi ui;
+  WndChatBox &box = ui.EnterLobby();
+  ui.irc().Deliver(
+      ":Bob!b@h JOIN #tarnwick\r\n:amy!a@h JOIN #tarnwick\r\n:Carl!c@h JOIN #tarnwick\r\n");
+  std::vector<QString> listed;
+  for (int i = 0; i < box.lstNicks()->count(); ++i) {
+    listed.push_back(box.lstNicks()->item(i)->text());
+  }
+  EXPECT_EQ(listed, (std::vector<QString>{"amy", "Bob", "Carl"}));
+
+  std::string flood;
+  for (int i = 0; i < 3000; ++i) {
+    flood +=
+        ":Bob!b@h PRIVMSG #tarnwick :<b>bold</b> <img src=x> &lt; " + std::to_string(i) + "\r\n";
+  }
+  ui.irc().Deliver(flood);
+  EXPECT_LE(box.txtChat()->blockCount(), static_cast<int>(irc::kChatLines));
+  const QString text = box.txtChat()->toPlainText();
+  EXPECT_TRUE(text.endsWith("<Bob> <b>bold</b> <img src=x> &lt; 2999")) << "shown as typed";
+  EXPECT_FALSE(text.contains("&lt; 0\n"));
+}
+
+} // namespace
+} // namespace brakmoor
