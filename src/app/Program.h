@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/About.h"
 #include "app/Title.h"
+#include "app/UpdateCheck.h"
+#include "app/UpdateOffer.h"
 #include "audio/Chatter.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
@@ -48,6 +51,9 @@ public:
   Chatter chatter;
   Music music;
   Game game;
+  UpdateOffer updateOffer;
+  UpdateCheck updateCheck;
+  About about;
   Title title;
 
   float W() const { return platform.screen.Width(); }
