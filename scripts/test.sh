@@ -63,6 +63,7 @@ run_fuzz() {
   fi
   fuzz_target arcade_dat 60 build/default/arcade.dat
   fuzz_target link_text 30
+  fuzz_target update_config 30
 }
 
 run_preset default
