@@ -1,6 +1,7 @@
 #include "app/WndAbout.h"
 
 #include "app/Program.h"
+#include "platform/qt/FitFont.h"
 #include "platform/qt/SpritePainter.h"
 
 #include <QFrame>
@@ -98,6 +99,7 @@ QLabel *WndAbout::Label(const char *name, const std::string &text, float left, f
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setGeometry(twips_.Rect(left, top, width, height));
+  qt::FitFont(*label, label->text(), label->width());
   return label;
 }
 

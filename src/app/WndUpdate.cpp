@@ -2,10 +2,13 @@
 
 #include "app/Program.h"
 
+#include "platform/qt/FitFont.h"
+
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace brakmoor {
 
@@ -27,11 +30,17 @@ WndUpdate::WndUpdate(Program &program)
   auto *label = new QLabel(QString::fromLatin1(kOfferText), this);
   label->setObjectName("Label1");
   label->setGeometry(twips.Rect(120, 120, 4815, 255));
+  qt::FitFont(*label, label->text(), label->width());
 
   const auto option = [&](const char *name, const char *caption, float top, float width) {
     auto *button = new QRadioButton(QString::fromLatin1(caption), this);
     button->setObjectName(name);
     button->setGeometry(twips.Rect(120, top, width, 255));
+    // The caption shares the control with the round indicator.
+    const QStyle *style = button->style();
+    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+    qt::FitFont(*button, button->text(), button->width() - indicator);
     return button;
   };
   optWinNew_ = option("optWinNew", kWinNewCaption, 600, 4455);

@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,26 @@ void ExpectControls(const QWidget &window, std::initializer_list<Control> contro
   }
 }
 
+// Every line of every label and button fits its control: no word is cut off by a wider font.
+void ExpectWholeLines(const QWidget &window) {
+  for (const QWidget *w : window.findChildren<QWidget *>()) {
+    QString text;
+    int room = w->width();
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+      text = label->text();
+    } else if (const auto *option = qobject_cast<const QRadioButton *>(w)) {
+      text = option->text();
+      room -= option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option);
+    } else {
+      continue;
+    }
+    for (const QString &line : text.split('\n')) {
+      EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(line), room)
+          << w->objectName().toStdString() << ": " << line.toStdString();
+    }
+  }
+}
+
 TEST(UpdateWindow, CaptionsPlacesAndOneGroupOfOptions) {
   UiProgram ui;
   ui.Reply("build.file:dl.example/new.zip\nbuild.nomusic:dl.example/old.zip\r\nbuild.major:24\n");
@@ -103,6 +125,7 @@ TEST(UpdateWindow, CaptionsPlacesAndOneGroupOfOptions) {
   for (QRadioButton *o : {w.optWinNew(), w.optWin98(), w.optNone()}) {
     EXPECT_FALSE(o->isChecked()) << "none is set at first";
   }
+  ExpectWholeLines(w);
 
   QTest::mouseClick(w.optWinNew(), Qt::LeftButton);
   QTest::mouseClick(w.optWin98(), Qt::LeftButton);
@@ -168,6 +191,7 @@ TEST(AboutWindow, ControlsCaptionsAndPlaces) {
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white))
         << label->objectName().toStdString();
   }
+  ExpectWholeLines(w);
 }
 
 TEST(AboutWindow, ThePicturesFollowTheAnimationAndOkGivesTheTitleBack) {
