@@ -64,7 +64,7 @@ constexpr int kServerPort = BRAKMOOR_TEST_UPDATE_PORT;
 TEST(UpdateServer, TheTitleShowsTheNewsOffersTheUpdateAndMovesTheLobby) {
   Serve("news.title:\nnews.text:Season two is out\nbuild.file:dl.example/b24.zip\n"
         "build.nomusic:dl.example/b24-nomusic.zip\nirc.server_addr:chat.example\n"
-        "build.major:24\n");
+        "build.major:24"); // the last line has no LF: it counts when the server closes
   CheckingProgram p(kServerPort);
   ASSERT_TRUE(SpinUntil([&] { return p.updateWindow.visible; }, 20000));
   EXPECT_EQ(p.lblNews.caption, "Tarnwick Today\r\n\r\nSeason two is out\n");
