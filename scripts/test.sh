@@ -64,6 +64,7 @@ run_fuzz() {
   fuzz_target arcade_dat 60 build/default/arcade.dat
   fuzz_target link_text 30
   fuzz_target lobby_irc 30
+  fuzz_target update_config 30
 }
 
 run_preset default

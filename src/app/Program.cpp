@@ -8,8 +8,11 @@ Program::Program(Platform &p, ProgramConfig c)
     : platform(p), config(std::move(c)), sprites(MakeGameSpriteWorld()),
       link(p.sockets, state.GameMode), script(*this, link), sound(*this), chatter(*this),
       music(*this), game(*this, link), receiver(state, sprites, p.screen, game, script),
-      network(state, sprites, p.screen, p.timers, link, game), title(*this),
-      chatBox(p.sockets, random, chat, state), chatLogin(p.settings, p.clock, random, chatBox) {
+      network(state, sprites, p.screen, p.timers, link, game), updateOffer(platform.shell),
+      updateCheck(platform.sockets, UpdateServer{config.updateHost, config.updatePort}, state, chat,
+                  updateOffer),
+      about(platform.timers, state), title(*this), chatBox(p.sockets, random, chat, state),
+      chatLogin(p.settings, p.clock, random, chatBox) {
   game.showTitle = [this] { title.ShowTitle(); };
 
   link.onLine = [this](const std::string &line) { receiver.HandleLine(line); };
@@ -29,6 +32,8 @@ Program::Program(Platform &p, ProgramConfig c)
   title.showChatLogin = [this] { chatLogin.Show(); };
   chatLogin.enableTitle = [this] { title.EnableTitle(); };
   chatBox.enableTitle = [this] { title.EnableTitle(); };
+  title.showAboutBox = [this] { about.Show(); };
+  about.enableTitle = [this] { title.EnableTitle(); };
 }
 
 } // namespace brakmoor

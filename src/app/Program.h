@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/About.h"
 #include "app/Title.h"
+#include "app/UpdateCheck.h"
+#include "app/UpdateOffer.h"
 #include "audio/Chatter.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
@@ -56,6 +59,9 @@ public:
   Game game;
   LinkReceiver receiver;
   NetworkSetup network;
+  UpdateOffer updateOffer;
+  UpdateCheck updateCheck;
+  About about;
   Title title;
   // The lobby: its window's rules and the login that opens it.
   ChatBox chatBox;

@@ -4,12 +4,9 @@
 
 namespace brakmoor {
 
-Title::Title(Program &program)
-    : program_(program), sckCheckUpdate_(program.platform.sockets.CreateSocket()) {
-  sckCheckUpdate_->onConnect = [this] { sckCheckUpdate_->SendData(kUpdateRequest); };
-}
+Title::Title(Program &program) : program_(program) {}
 
-Title::~Title() = default;
+TcpSocket &Title::sckCheckUpdate() { return program_.updateCheck.sckCheckUpdate(); }
 
 void Title::InitGlobals() {
   program_.state.BuildNumber = kBuildNumber;
@@ -51,12 +48,7 @@ void Title::ShowTitle() {
   StartUpdateCheck();
 }
 
-void Title::StartUpdateCheck() {
-  if (sckCheckUpdate_->State() != TcpSocket::kClosed) {
-    sckCheckUpdate_->Close();
-  }
-  sckCheckUpdate_->Connect(program_.config.updateHost, program_.config.updatePort);
-}
+void Title::StartUpdateCheck() { program_.updateCheck.StartUpdateCheck(); }
 
 void Title::StartLocalGame(bool twoPlayers) {
   auto &mode = program_.state.GameMode;

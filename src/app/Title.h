@@ -1,25 +1,21 @@
 #pragma once
 
-#include "platform/TcpSocket.h"
-
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace brakmoor {
 
 class Program;
+class TcpSocket;
 class WindowControl;
 
 inline constexpr char kTitleCaption[] = ".:: Brakmoor ::.";
-inline constexpr char kUpdateRequest[] = "GET /config/arcade.config\r\n";
 
 // The title window's rules: the start-up sequence, hiding and showing the title, and what each
 // menu item and the lobby button do. The Qt window WndStartup hands its events to these.
 class Title {
 public:
   explicit Title(Program &program);
-  ~Title();
 
   // The title window's load step. Returns false when the program ended at the data file.
   bool Load(WindowControl &window);
@@ -45,7 +41,7 @@ public:
   std::function<void()> showAboutBox;      // WndAbout
   std::function<void()> showChatLogin;     // WndChatLogin
 
-  TcpSocket &sckCheckUpdate() { return *sckCheckUpdate_; }
+  TcpSocket &sckCheckUpdate();
   WindowControl *Window() const { return window_; }
 
 private:
@@ -55,7 +51,6 @@ private:
 
   Program &program_;
   WindowControl *window_ = nullptr;
-  std::unique_ptr<TcpSocket> sckCheckUpdate_;
 };
 
 } // namespace brakmoor

@@ -59,6 +59,7 @@ WndStartup::WndStartup(Program &program)
   lblNews_->setFont(qt::ClassicFont(8.25, true));
   lblNews_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblNews_->setWordWrap(true);
+  lblNews_->setTextFormat(Qt::PlainText); // the news comes from the network: never markup
   lblNews_->hide();
 
   BuildMenus();
@@ -103,6 +104,16 @@ void WndStartup::Show() {
   raise();
   activateWindow();
 }
+
+void WndStartup::SetCaption(const std::string &caption) {
+  // Line ends from the configuration (LF or CR LF) break the label's lines.
+  QString text = qt::Latin1(caption);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  lblNews_->setText(text);
+}
+
+void WndStartup::ShowLabel() { lblNews_->show(); }
 
 void WndStartup::closeEvent(QCloseEvent *event) {
   event->accept();

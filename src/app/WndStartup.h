@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UpdateCheck.h"
 #include "platform/Services.h"
 #include "platform/qt/WindowKit.h"
 
@@ -27,12 +28,15 @@ private:
 
 // The title window: full screen, borderless, with the title picture, the menus, the lobby
 // button and the news label. Its handlers call the title's rules.
-class WndStartup : public qt::WindowOf<QMainWindow> {
+class WndStartup : public qt::WindowOf<QMainWindow>, public NewsLabel {
   Q_OBJECT
 public:
   explicit WndStartup(Program &program);
 
   void Show() override;
+  // The news label, as the update check fills it.
+  void SetCaption(const std::string &caption) override;
+  void ShowLabel() override;
 
   QLabel *lblNews() const { return lblNews_; }
   QPushButton *btnNew() const { return btnNew_; }

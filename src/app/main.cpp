@@ -1,11 +1,13 @@
 #include "app/BuildConfig.h"
 #include "app/Program.h"
+#include "app/WndAbout.h"
 #include "app/WndStartup.h"
+#include "app/WndUpdate.h"
 #include "game/WndMain.h"
 #include "game/WndNextLevel.h"
-#include "net/WndNetwork.h"
 #include "lobby/WndChatBox.h"
 #include "lobby/WndChatLogin.h"
+#include "net/WndNetwork.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -61,7 +63,20 @@ int main(int argc, char *argv[]) {
     return *wndChatBox;
   };
 
+  std::unique_ptr<brakmoor::WndUpdate> wndUpdate;
+  program.updateOffer.loadWindow = [&]() -> brakmoor::WindowControl & {
+    wndUpdate = std::make_unique<brakmoor::WndUpdate>(program);
+    return *wndUpdate;
+  };
+
+  std::unique_ptr<brakmoor::WndAbout> wndAbout;
+  program.about.loadWindow = [&]() -> brakmoor::WindowControl & {
+    wndAbout = std::make_unique<brakmoor::WndAbout>(program);
+    return *wndAbout;
+  };
+
   brakmoor::WndStartup wndStartup(program);
+  program.updateCheck.SetNewsLabel(&wndStartup);
   if (!program.title.Load(wndStartup)) {
     return 1;
   }
