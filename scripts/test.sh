@@ -65,6 +65,7 @@ run_fuzz() {
   fuzz_target link_text 30
   fuzz_target lobby_irc 30
   fuzz_target update_config 30
+  fuzz_target link_receiver 30
 }
 
 run_preset default
