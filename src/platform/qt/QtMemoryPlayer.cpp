@@ -16,6 +16,9 @@ namespace {
 // A track longer than this is not held in memory: decoding stops there and the track ends
 // there (20 minutes of CD-quality stereo).
 constexpr qsizetype kMostBytes = 20LL * 60 * 44100 * 4;
+// The sink holds this much of the track, topped up every kFeedMs.
+constexpr qint64 kSinkBufferUs = 1'000'000;
+constexpr int kFeedMs = 250;
 } // namespace
 
 QtMemoryPlayer::QtMemoryPlayer(const std::string &file, const Settings &settings)
@@ -23,10 +26,12 @@ QtMemoryPlayer::QtMemoryPlayer(const std::string &file, const Settings &settings
       volume_(settings.muted ? 0.0f
                              : static_cast<float>(std::clamp(settings.volume, 0, 100)) / 100.0f),
       enabled_(settings.enabled) {
-  silentEnd_.setSingleShot(true);
-  QObject::connect(&silentEnd_, &QTimer::timeout, &buffer_, [this] {
-    buffer_.seek(buffer_.size());
+  feed_.setInterval(kFeedMs);
+  QObject::connect(&feed_, &QTimer::timeout, &buffer_, [this] { Feed(); });
+  end_.setSingleShot(true);
+  QObject::connect(&end_, &QTimer::timeout, &buffer_, [this] {
     if (state_ == kPlaying) {
+      written_ = pcm_.size();
       SetState(kStopped);
     }
   });
@@ -99,22 +104,47 @@ void QtMemoryPlayer::DecoderFinished() {
   if (!device.isNull()) {
     sink_ = std::make_unique<QAudioSink>(device, format_);
     sink_->setVolume(volume_);
-    QObject::connect(sink_.get(), &QAudioSink::stateChanged, sink_.get(),
-                     [this](QAudio::State) { SinkStateChanged(); });
+    sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferUs)));
   }
   if (state_ == kPlaying) {
     Start(); // asked to play while decoding: from the beginning
   }
 }
 
-// From the beginning of the track. A sink that ran dry at the end keeps pulling: it only needs
-// the data back, so a loop goes round without the sink being made again or its tail cut off.
+// From the beginning of the track. A sink that ran dry at the end is simply fed again, so a loop
+// goes round without the sink being made again.
 void QtMemoryPlayer::Start() {
   buffer_.seek(0);
+  written_ = 0;
+  leftMs_ = 0;
+  end_.stop();
   if (sink_ == nullptr) {
-    silentEnd_.start(static_cast<int>(DurationMs()));
-  } else if (sink_->state() != QAudio::IdleState && sink_->state() != QAudio::ActiveState) {
-    sink_->start(&buffer_);
+    end_.start(static_cast<int>(DurationMs())); // in silence, the track simply takes its time
+    return;
+  }
+  if (device_ == nullptr || sink_->state() == QAudio::StoppedState) {
+    device_ = sink_->start();
+  }
+  Feed();
+  feed_.start();
+}
+
+// Tops the sink up. Once the whole track is handed over, the end comes when what still waits in
+// the sink has played.
+void QtMemoryPlayer::Feed() {
+  if (device_ == nullptr || state_ != kPlaying) {
+    return;
+  }
+  const int frame = std::max(1, format_.bytesPerFrame());
+  qsizetype n = std::min<qsizetype>(sink_->bytesFree(), pcm_.size() - written_);
+  n -= n % frame;
+  if (n > 0) {
+    written_ += std::max<qint64>(0, device_->write(pcm_.constData() + written_, n));
+  }
+  if (written_ >= pcm_.size() && !end_.isActive()) {
+    feed_.stop();
+    const qsizetype waiting = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
+    end_.start(static_cast<int>(format_.durationForBytes(waiting) / 1000) + 1);
   }
 }
 
@@ -122,27 +152,40 @@ void QtMemoryPlayer::Play() {
   if (failed_) {
     return;
   }
-  if (decoded_) {
-    if (state_ == kPaused && sink_ != nullptr && sink_->state() == QAudio::SuspendedState) {
+  const int was = state_;
+  SetState(kPlaying);
+  if (!decoded_ || was == kPlaying) {
+    return; // a track still decoding starts when it is ready
+  }
+  if (was == kPaused && (sink_ == nullptr || sink_->state() == QAudio::SuspendedState)) {
+    if (sink_ != nullptr) {
       sink_->resume();
-    } else if (state_ == kPaused && sink_ == nullptr && silentLeftMs_ > 0) {
-      silentEnd_.start(silentLeftMs_);
-    } else if (state_ != kPlaying) {
+    }
+    if (leftMs_ > 0) {
+      end_.start(leftMs_);
+      leftMs_ = 0;
+    } else if (sink_ != nullptr) {
+      feed_.start();
+      Feed();
+    } else {
       Start();
     }
+    return;
   }
-  SetState(kPlaying);
+  Start();
 }
 
 void QtMemoryPlayer::Pause() {
   if (state_ != kPlaying) {
     return;
   }
-  if (sink_ != nullptr && sink_->state() == QAudio::ActiveState) {
+  if (sink_ != nullptr && sink_->state() != QAudio::StoppedState) {
     sink_->suspend();
-  } else if (sink_ == nullptr && silentEnd_.isActive()) {
-    silentLeftMs_ = std::max(1, silentEnd_.remainingTime());
-    silentEnd_.stop();
+  }
+  feed_.stop();
+  if (end_.isActive()) {
+    leftMs_ = std::max(1, end_.remainingTime());
+    end_.stop();
   }
   SetState(kPaused);
 }
@@ -153,18 +196,14 @@ void QtMemoryPlayer::Stop() {
   }
   if (sink_ != nullptr) {
     sink_->stop();
+    device_ = nullptr;
   }
-  silentEnd_.stop();
-  silentLeftMs_ = 0;
+  feed_.stop();
+  end_.stop();
+  written_ = 0;
+  leftMs_ = 0;
   buffer_.seek(0);
   SetState(kStopped);
-}
-
-// The sink runs dry at the end of the track: the track has ended.
-void QtMemoryPlayer::SinkStateChanged() {
-  if (state_ == kPlaying && sink_->state() == QAudio::IdleState && buffer_.atEnd()) {
-    SetState(kStopped);
-  }
 }
 
 std::int64_t QtMemoryPlayer::DurationMs() const {
@@ -176,12 +215,14 @@ std::int64_t QtMemoryPlayer::PositionMs() const {
     return 0;
   }
   if (sink_ == nullptr) { // playing in silence: the place is the time gone by
-    if (silentEnd_.isActive()) {
-      return std::max<std::int64_t>(0, DurationMs() - silentEnd_.remainingTime());
+    if (end_.isActive()) {
+      return std::max<std::int64_t>(0, DurationMs() - end_.remainingTime());
     }
-    return state_ == kPaused ? std::max<std::int64_t>(0, DurationMs() - silentLeftMs_) : 0;
+    return state_ == kPaused ? std::max<std::int64_t>(0, DurationMs() - leftMs_) : 0;
   }
-  return format_.durationForBytes(buffer_.pos()) / 1000;
+  // What was handed over, less what still waits in the sink.
+  const qsizetype waiting = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
+  return format_.durationForBytes(std::max<qsizetype>(0, written_ - waiting)) / 1000;
 }
 
 void QtMemoryPlayer::SetState(int state) {

@@ -44,7 +44,7 @@ public:
 private:
   void DecoderFinished();
   void Start();
-  void SinkStateChanged();
+  void Feed();
   void SetState(int state);
   void Report();
 
@@ -53,9 +53,15 @@ private:
   QAudioFormat format_;
   QBuffer buffer_;
   std::unique_ptr<QAudioSink> sink_;
-  // Without an audio device the track plays in silence: this timer marks its end.
-  QTimer silentEnd_;
-  int silentLeftMs_ = 0;
+  // The sink is fed a large buffer a few times a second (not pulled every 20 ms as Qt's pull mode
+  // does): the idle title costs next to nothing.
+  QIODevice *device_ = nullptr; // the sink's, while it runs
+  qsizetype written_ = 0;       // bytes of the track handed to the sink since its start
+  QTimer feed_;
+  // The end of the track: once all of it is in the sink (or, without an audio device, when the
+  // track has taken its time in silence). Pausing holds what is left of it.
+  QTimer end_;
+  int leftMs_ = 0;
   float volume_ = 0.5f;
   bool decoded_ = false;
   bool failed_ = false;
