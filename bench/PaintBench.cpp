@@ -28,8 +28,8 @@ void BM_PaintHeavyScene(benchmark::State &state) {
   LayOut(b, kHeavy);
   const SpriteWorld &world = b.program->sprites;
   qt::SpritePainter painter(Pictures(), b.program->platform.screen.TwipsPerPixel(), 1.0);
-  const QPixmap background =
-      qt::SpritePainter::RenderBackdrop(QStringLiteral(":/art/background.svg"), 1.0);
+  const QPixmap background = qt::SpritePainter::RenderBackdrop(
+      QStringLiteral(":/art/background.svg"), QSize(1920, 1080), 1.0);
   QImage frame(1920, 1080, QImage::Format_RGB32);
   for (auto _ : state) {
     QPainter p(&frame);

@@ -29,8 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   using namespace brakmoor;
   h.sim.files.files.clear();
   h.sim.files.Put(datafile::kFileName, std::vector<std::uint8_t>(data, data + size));
+  // Nothing the fakes record may grow from one input to the next: growth looks like a leak to
+  // libFuzzer, which then scans the whole heap after every input.
   h.sim.messageBox.shown.clear();
   h.sim.process.exitCodes.clear();
+  h.sim.mediaPlayers.calls.clear();
+  h.sim.soundOutput.played.clear();
+  h.sim.soundOutput.preloaded.clear();
+  for (sim::FakeSocket *socket : h.sim.sockets.created) {
+    socket->calls.clear();
+    socket->sent.clear();
+  }
 
   if (!h.program.title.Load(h.window)) {
     return 0;

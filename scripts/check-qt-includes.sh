@@ -1,14 +1,61 @@
 #!/usr/bin/env bash
-# Qt belongs to the adapters, the windows and main.cpp only: the rules stay plain C++.
+# The rules stay plain, deterministic C++. Qt belongs to the adapters, the windows and main.cpp
+# only; the wall clock, the C library's random numbers, <random>, exit and getenv belong to the
+# platform's adapters too (the rules reach them through the seams in src/platform/).
+# Usage: check-qt-includes.sh [source folder]   (default: the repository's src)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bad=$(grep -rnE '#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' src \
-  | grep -vE '^src/platform/qt/' \
-  | grep -vE '^src/[a-z]+/Wnd[A-Za-z]*\.(h|cpp):' \
-  | grep -vE '^src/app/main\.cpp:' || true)
-if [ -n "$bad" ]; then
-  echo "Qt included outside the adapters, the windows and main.cpp:"
-  echo "$bad"
+root=${1:-src}
+
+# Files that may reach the system directly.
+allowed() {
+  local rel=${1#"$root"/}
+  case $rel in
+  platform/qt/* | app/main.cpp | */Wnd*.h | */Wnd*.cpp) return 0 ;;
+  esac
+  return 1
+}
+# (The native file adapter only reads files: it is held to these rules like the core.)
+
+failed=0
+report() {
+  echo "$1"
+  echo "$2"
+  failed=1
+}
+
+files=$(find "$root" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+bad_qt=""
+bad_sys=""
+for f in $files; do
+  if allowed "$f"; then
+    continue
+  fi
+  # Comments are left out, so that a note about the clock is no offence.
+  hits=$(perl -ne '
+    s{//.*}{};
+    print "$ARGV:$.: $_" if m{#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)};
+  ' "$f")
+  [ -n "$hits" ] && bad_qt+="$hits"$'\n'
+  hits=$(perl -ne '
+    s{//.*}{};
+    print "$ARGV:$.: $_" if
+      m{#\s*include\s*<(random|chrono|ctime|time\.h|sys/time\.h)>} ||
+      m{\b(random_device|mt19937(_64)?|default_random_engine|system_clock|steady_clock|high_resolution_clock)\b} ||
+      m{(^|[^\w.>:]|std::)(rand|srand|rand_r|random|time|clock|gettimeofday|clock_gettime|exit|_Exit|quick_exit|getenv|secure_getenv)\s*\(};
+  ' "$f")
+  [ -n "$hits" ] && bad_sys+="$hits"$'\n'
+done
+
+if [ -n "$bad_qt" ]; then
+  report "Qt included outside the adapters, the windows and main.cpp:" "$bad_qt"
+fi
+if [ -n "$bad_sys" ]; then
+  report "The clock, random numbers, exit or getenv used outside the adapters (use the seams):" \
+    "$bad_sys"
+fi
+if [ "$failed" -ne 0 ]; then
   exit 1
 fi
-echo "Qt appears only where it belongs."
+echo "Qt, the clock, random numbers, exit and getenv appear only where they belong."

@@ -10,8 +10,6 @@
 namespace brakmoor {
 
 namespace {
-constexpr std::array<int, Chatter::kSteps> kLinesPerStep{4, 5, 5, 6, 5};
-constexpr std::array<std::int32_t, Chatter::kSteps> kPowerOfTen{1, 10, 100, 1000, 10000};
 constexpr int kLineIdsPerStep = 10;
 
 // Codes are 32-bit; with the fields the chatter sets they always fit.
@@ -25,7 +23,7 @@ std::int32_t Checked32(std::int64_t v) {
 
 void Chatter::InitChatter() {
   for (int s = 0; s < kSteps; ++s) {
-    Choices[s] = kLinesPerStep[static_cast<std::size_t>(s)];
+    Choices[s] = format::kChatterLinesPerStep[static_cast<std::size_t>(s)];
   }
   LoadChatterRules();
 }
@@ -61,9 +59,9 @@ void Chatter::NextChatterLine() {
     const int pick =
         static_cast<int>(IntFloor(static_cast<double>(program_.random.Rnd()) * Choices[Step])) + 1;
     const std::int32_t code =
-        Checked32(std::int64_t{Code} + std::int64_t{pick} * kPowerOfTen[step]);
+        Checked32(std::int64_t{Code} + format::ChatterLineCode(pick, static_cast<int>(step)));
     const std::int32_t pair =
-        Step == 0 ? 0 : Checked32((std::int64_t{Step} + LastPick * 10LL + pick * 100LL) * 100);
+        Step == 0 ? 0 : Checked32(format::ChatterPairCode(pick, LastPick.Get(), Step.Get()));
     if (!ChatterAllowed(code, pair)) {
       continue;
     }

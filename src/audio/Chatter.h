@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Int16.h"
+#include "data/DataFormat.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,11 +15,11 @@ class Program;
 // or one line after another (pair code p*10000 + q*1000 + s*100: line p at step s after q).
 class Chatter {
 public:
-  static constexpr int kSteps = 5;
+  static constexpr int kSteps = format::kChatterSteps;
   // Draws of one line before a rule table that allows no line ends the conversation.
   static constexpr int kMaxDraws = 1000;
   // Rules kept from the data file; the rule table is indexed 1..N with a 16-bit N.
-  static constexpr std::int32_t kMaxRules = 32767;
+  static constexpr std::int32_t kMaxRules = format::kMaxCount;
 
   explicit Chatter(Program &program) : program_(program) {}
 

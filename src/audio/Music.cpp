@@ -23,6 +23,17 @@ std::unique_ptr<MediaPlayer> Music::CreatePlayer(const char *media) {
 }
 
 void Music::TitleCreated() {
+  titleStart_ = program_.platform.timers.CreateTimer();
+  titleStart_->SetInterval(kTitleStartDelayMs);
+  titleStart_->onTimer = [this] {
+    titleStart_->SetEnabled(false);
+    MakeTitlePlayer();
+    program_.sound.PreloadSounds();
+  };
+  titleStart_->SetEnabled(true);
+}
+
+void Music::MakeTitlePlayer() {
   titlePlayer_ = CreatePlayer(kTitleMedia);
   // The title track loops: at its end the player stops and is told to play again.
   titlePlayer_->onPlayStateChange = [this](int state) {
@@ -30,11 +41,15 @@ void Music::TitleCreated() {
       titlePlayer_->Play();
     }
   };
+  if (titleHidden_) {
+    TitleHide(); // a game began before the player was made: it waits for the title's return
+  }
 }
 
 void Music::GameWindowCreated() { gamePlayer_ = CreatePlayer(kGameMedia); }
 
 void Music::TitleHide() {
+  titleHidden_ = true;
   if (titlePlayer_ != nullptr) {
     // Never enabled again: the enabled setting does not keep Play from working.
     titlePlayer_->SetEnabled(false);
@@ -43,6 +58,7 @@ void Music::TitleHide() {
 }
 
 void Music::TitleShow() {
+  titleHidden_ = false;
   if (titlePlayer_ != nullptr) {
     titlePlayer_->Play(); // resumes where TitleHide paused it
   }

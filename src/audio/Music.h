@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/Timer.h"
+
 namespace brakmoor {
 
 class MediaPlayer;
@@ -13,11 +15,15 @@ class Music {
 public:
   static constexpr char kTitleMedia[] = "music\\m.mp3";
   static constexpr char kGameMedia[] = "music\\game.m3u";
+  // The title is shown first; its player (and with it the media stack) comes up this much later,
+  // once the window is on the screen, and the sound effects are read ahead then too.
+  static constexpr int kTitleStartDelayMs = 100;
 
   explicit Music(Program &program);
   ~Music();
 
-  // The title window was made: its player loads the title track and starts by itself.
+  // The title window was made: a moment later its player loads the title track and starts by
+  // itself (paused at once if the title was hidden in between).
   void TitleCreated();
   // The game window was made: its player loads the game playlist and starts by itself.
   void GameWindowCreated();
@@ -29,7 +35,11 @@ public:
 private:
   std::unique_ptr<MediaPlayer> CreatePlayer(const char *media);
 
+  void MakeTitlePlayer();
+
   Program &program_;
+  std::unique_ptr<Timer> titleStart_;
+  bool titleHidden_ = false;
   std::unique_ptr<MediaPlayer> titlePlayer_;
   std::unique_ptr<MediaPlayer> gamePlayer_;
 };

@@ -76,6 +76,13 @@ void Sound::LoadSoundTable() {
   }
 }
 
+void Sound::PreloadSounds() {
+  const std::string folder = program_.platform.files.ProgramFolder();
+  for (const SoundFile &f : kSoundFiles) {
+    program_.platform.soundOutput.Preload(folder + f.path);
+  }
+}
+
 Int16 Sound::PlaySoundId(Int16 id, bool force) {
   if (!force && program_.chatter.Active) {
     return 0;

@@ -25,6 +25,8 @@ public:
 
   // Fills the table's entries with the program folder's sound files and preloads them.
   void LoadSoundTable();
+  // Reads every sound file ahead of its first play, so that the first play starts at once.
+  void PreloadSounds();
 
   // Plays sound `id` unless the gate is shut: -1 when the request passed the gate (even for an
   // empty slot or a missing file), 0 when refused. An id outside 1..62 is a StepFailure.

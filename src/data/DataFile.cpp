@@ -7,6 +7,8 @@
 
 namespace brakmoor::datafile {
 
+using namespace format;
+
 std::int32_t ReadInt32LE(const std::uint8_t *b) {
   const std::uint32_t u =
       static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
@@ -19,25 +21,25 @@ std::optional<HeaderRec> DecodeHeader(const std::vector<std::uint8_t> &bytes) {
     return std::nullopt;
   }
   HeaderRec h;
-  std::memcpy(h.Magic.data(), bytes.data(), 7);
-  h.LevelTablePos = ReadInt32LE(bytes.data() + 7);
-  h.Reserved = ReadInt32LE(bytes.data() + 11);
-  h.ChatterRulesPos = ReadInt32LE(bytes.data() + 15);
-  h.ChatterRulesCount = ReadInt32LE(bytes.data() + 19);
+  std::memcpy(h.Magic.data(), bytes.data() + kOffMagic, h.Magic.size());
+  h.LevelTablePos = ReadInt32LE(bytes.data() + kOffLevelTablePos);
+  h.Reserved = ReadInt32LE(bytes.data() + kOffReserved);
+  h.ChatterRulesPos = ReadInt32LE(bytes.data() + kOffChatterPos);
+  h.ChatterRulesCount = ReadInt32LE(bytes.data() + kOffChatterCount);
   return h;
 }
 
 bool MagicIsValid(const HeaderRec &header) {
-  return std::memcmp(header.Magic.data(), kMagic, 7) == 0;
+  return std::memcmp(header.Magic.data(), kMagic.data(), kMagic.size()) == 0;
 }
 
 InstructionRec DecodeInstruction(const std::uint8_t *b) {
   InstructionRec r;
-  r.Kind = b[0];
-  r.Trigger = ReadInt32LE(b + 1);
-  r.Opcode = b[5];
-  r.Variable = b[6];
-  r.Value = ReadInt32LE(b + 7);
+  r.Kind = b[kOffKind];
+  r.Trigger = ReadInt32LE(b + kOffTrigger);
+  r.Opcode = b[kOffOpcode];
+  r.Variable = b[kOffVariable];
+  r.Value = ReadInt32LE(b + kOffValue);
   return r;
 }
 
@@ -81,20 +83,25 @@ std::vector<std::uint8_t> ReadRegion(Files &files, std::int64_t position, std::i
   if (available < size || !file->Seek(position)) {
     return {};
   }
-  wholeRecords = std::min(count, available / size);
-  return file->Read(static_cast<std::size_t>(wholeRecords * size));
+  const std::int64_t promised = std::min(count, available / size);
+  auto bytes = file->Read(static_cast<std::size_t>(promised * size));
+  // The file may have shrunk since it was opened (rebuilt in place): only what was read counts.
+  wholeRecords = std::min(promised, static_cast<std::int64_t>(bytes.size()) / size);
+  return bytes;
 }
 
 } // namespace
 
 std::optional<LevelEntryRec> ReadLevelEntry(Files &files, const HeaderRec &header, int level) {
-  const std::int64_t position = static_cast<std::int64_t>(header.LevelTablePos) + 8LL * level - 8;
+  const std::int64_t position =
+      static_cast<std::int64_t>(header.LevelTablePos) + kLevelEntrySize * (level - 1LL);
   std::int64_t whole = 0;
   const auto bytes = ReadRegion(files, position, 1, kLevelEntrySize, whole);
   if (whole != 1 || bytes.size() < kLevelEntrySize) {
     return std::nullopt;
   }
-  return LevelEntryRec{ReadInt32LE(bytes.data()), ReadInt32LE(bytes.data() + 4)};
+  return LevelEntryRec{ReadInt32LE(bytes.data() + kOffListPos),
+                       ReadInt32LE(bytes.data() + kOffListCount)};
 }
 
 std::vector<InstructionRec> ReadInstructions(Files &files, std::int32_t listPos,
@@ -111,11 +118,12 @@ std::vector<InstructionRec> ReadInstructions(Files &files, std::int32_t listPos,
 
 std::vector<std::int32_t> ReadChatterRules(Files &files, const HeaderRec &header) {
   std::int64_t whole = 0;
-  const auto bytes = ReadRegion(files, header.ChatterRulesPos, header.ChatterRulesCount, 4, whole);
+  const auto bytes =
+      ReadRegion(files, header.ChatterRulesPos, header.ChatterRulesCount, kChatterRuleSize, whole);
   std::vector<std::int32_t> out;
   out.reserve(static_cast<std::size_t>(whole));
   for (std::int64_t i = 0; i < whole; ++i) {
-    out.push_back(ReadInt32LE(bytes.data() + i * 4));
+    out.push_back(ReadInt32LE(bytes.data() + i * kChatterRuleSize));
   }
   return out;
 }

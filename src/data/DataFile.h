@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DataFormat.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,37 +12,8 @@ namespace brakmoor {
 
 class Files;
 
-// The data file's header, 23 packed bytes at position 1.
-struct HeaderRec {
-  std::array<char, 7> Magic{};
-  std::int32_t LevelTablePos = 0;
-  std::int32_t Reserved = 0;
-  std::int32_t ChatterRulesPos = 0;
-  std::int32_t ChatterRulesCount = 0;
-};
-
-// One level's entry in the level table, 8 bytes.
-struct LevelEntryRec {
-  std::int32_t ListPos = 0;
-  std::int32_t ListCount = 0;
-};
-
-// One instruction record, 11 bytes; in memory the same five fields with the same widths.
-struct InstructionRec {
-  std::uint8_t Kind = 0;
-  std::int32_t Trigger = 0;
-  std::uint8_t Opcode = 0;
-  std::uint8_t Variable = 0;
-  std::int32_t Value = 0;
-  friend bool operator==(const InstructionRec &, const InstructionRec &) = default;
-};
-
 namespace datafile {
 
-inline constexpr char kMagic[] = "MXGAME ";
-inline constexpr int kHeaderSize = 23;
-inline constexpr int kLevelEntrySize = 8;
-inline constexpr int kInstructionSize = 11;
 inline constexpr char kFileName[] = "arcade.dat";
 inline constexpr char kCorruptMessage[] = "Corrupt game file!";
 

@@ -6,10 +6,7 @@
 
 namespace brakmoor {
 
-namespace {
-// List counts are 16-bit: a longer list is read up to this many records.
-constexpr std::int32_t kMaxListCount = 32767;
-} // namespace
+using namespace format;
 
 void Script::LoadLevelScript() {
   StartList.clear();
@@ -23,7 +20,7 @@ void Script::LoadLevelScript() {
       entry = *read;
     }
   });
-  const std::int32_t count = entry.ListCount > kMaxListCount ? kMaxListCount : entry.ListCount;
+  const std::int32_t count = entry.ListCount > kMaxCount ? kMaxCount : entry.ListCount;
   for (const InstructionRec &rec : datafile::ReadInstructions(files, entry.ListPos, count)) {
     QueueInstruction(rec);
   }
@@ -64,7 +61,7 @@ void Script::SetScriptVar(Int16 variable, std::int32_t v) {
   // 16-bit variables refuse a value outside -32768..32767 and keep their old value.
   const auto as16 = [v] { return Int16(static_cast<long long>(v)); };
   switch (variable) {
-  case 10:
+  case kVarSpare16:
     as16(); // accepted without effect, but only as a 16-bit value
     break;
   case kVarKillCount:

@@ -2,6 +2,7 @@
 
 #include "common/Int16.h"
 #include "data/DataFile.h"
+#include "data/DataFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -14,22 +15,6 @@ class Program;
 
 inline constexpr char kBossMessage[] = "Load da l33t boss!!@#!@#";
 inline constexpr char kUnknownInstructionMessage[] = "Unknown instruction #";
-inline constexpr std::uint8_t kKindStart = 11;
-inline constexpr std::uint8_t kKindKillTrigger = 12;
-inline constexpr std::uint8_t kOpSetVariable = 0;
-inline constexpr std::uint8_t kOpNextLevel = 3;
-inline constexpr std::uint8_t kOpBoss = 4;
-
-// The script variables that change the game.
-enum ScriptVar : int {
-  kVarKillCount = 12,
-  kVarEnemiesFire = 13,
-  kVarMinType = 14,
-  kVarMaxType = 15,
-  kVarTripleShot = 16,
-  kVarLives = 17,
-  kVarSpawnEnabled = 18,
-};
 
 // The level script engine: the start list and the kill-trigger list of the level last loaded,
 // and the instructions that steer a level through the script variables.

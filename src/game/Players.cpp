@@ -12,9 +12,15 @@ constexpr float kKeyStepX = 450;
 constexpr float kKeyStepY = 120;
 constexpr float kMouseEdge = 30;
 constexpr int kPlayerLaserVelocity = 450;
+constexpr char kUnknownPlayerMessage[] = "Unknown player selected";
+constexpr char kUnknownPlayerTitle[] = "Error";
 } // namespace
 
 void Game::ResetPlayer(int k) {
+  if (k != 0 && k != 1) {
+    program_.platform.messageBox.Show(kUnknownPlayerMessage, kUnknownPlayerTitle);
+    return;
+  }
   PlayerRec &player = program_.state.Players[k];
   player.Alive = true;
   player.InPlay = true;

@@ -38,8 +38,11 @@ qreal ScreenRatio() {
   return screen != nullptr ? screen->devicePixelRatio() : 1.0;
 }
 
-QPixmap BackgroundPicture() {
-  return qt::SpritePainter::RenderBackdrop(QStringLiteral(":/art/background.svg"), ScreenRatio());
+// Rendered once, large enough to cover this screen.
+QPixmap BackgroundPicture(const Screen &screen) {
+  return qt::SpritePainter::RenderBackdrop(QStringLiteral(":/art/background.svg"),
+                                           QSize(screen.WidthPixels(), screen.HeightPixels()),
+                                           ScreenRatio());
 }
 } // namespace
 
@@ -47,7 +50,7 @@ WndMain::WndMain(Program &program, qt::QtKeyboard &keyboard)
     : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program),
       keyboard_(keyboard),
       painter_(FamilyPictures(), program.platform.screen.TwipsPerPixel(), ScreenRatio()),
-      background_(BackgroundPicture()) {
+      background_(BackgroundPicture(program.platform.screen)) {
   setWindowTitle(QString::fromLatin1(kGameCaption));
   setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
   setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no flicker from erasing

@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "platform/native/NativeFiles.h"
 #include "platform/qt/QtMediaPlayer.h"
+#include "platform/qt/QtMemoryPlayer.h"
 #include "support/TestProgram.h"
 
 #include <QAudioBuffer>
@@ -429,19 +430,17 @@ TEST(QtMediaPlayer, MissingOrUnplayableMediaIsSilent) {
   MediaFolder f;
   WriteText(f.Path("music/bad.mp3"), QByteArray(5000, '\x5a'));
   WriteText(f.Path("music/gone.m3u"), "#EXTM3U\nnot-here.mp3\n");
-  struct Case {
-    const char *media;
-    std::size_t entries;
-  };
-  for (const Case &c : {Case{"music\\none.mp3", 0}, Case{"music\\none.m3u", 0},
-                        Case{"music\\gone.m3u", 0}, Case{"music\\bad.mp3", 1}}) {
-    SCOPED_TRACE(c.media);
+  WriteText(f.Path("music/badlist.m3u"), "bad.mp3\n");
+  for (const char *media : {"music\\none.mp3", "music\\none.m3u", "music\\gone.m3u",
+                            "music\\bad.mp3", "music\\badlist.m3u"}) {
+    SCOPED_TRACE(media);
     QElapsedTimer made;
     made.start();
-    auto player = Make(f, c.media);
+    MediaPlayer::Settings settings;
+    settings.media = media;
+    std::unique_ptr<MediaPlayer> player = f.players.CreatePlayer(settings);
     ASSERT_NE(player, nullptr);
     EXPECT_LT(made.elapsed(), 2000) << "making a player must not wait for its media";
-    EXPECT_EQ(player->Entries().size(), c.entries);
     // Answering a stop with Play, as the title does: an unplayable file must not end again
     // every time it is told to play, or the title's loop would spin.
     std::vector<int> states;
@@ -456,12 +455,86 @@ TEST(QtMediaPlayer, MissingOrUnplayableMediaIsSilent) {
     player->Stop();
     player->Play();
     QTest::qWait(300);
-    EXPECT_TRUE(player->Entries().empty()) << "an unplayable file is dropped";
+    if (auto *streaming = dynamic_cast<qt::QtMediaPlayer *>(player.get())) {
+      EXPECT_TRUE(streaming->Entries().empty()) << "an unplayable file is dropped";
+    }
     EXPECT_LE(states.size(), 2u);
     if (!states.empty()) {
       EXPECT_EQ(states.back(), MediaPlayer::kStopped);
     }
   }
+}
+
+// The backend's one false end comes at position 0 while a track switch is under way; an end at
+// any other place is the track's end. A track that ends long before the length the backend
+// took it to have (here: cut short while it plays) must not be started over: every entry plays
+// once.
+TEST(QtMediaPlayer, ATrackCutShortWhilePlayingPlaysOnceAndTheListGoesOn) {
+  MediaFolder f;
+  WriteWav(f.Path("music/long.wav"), 10000);
+  WriteWav(f.Path("music/next.wav"), 300);
+  WriteText(f.Path("music/list.m3u"), "long.wav\nnext.wav\n");
+  auto player = Make(f, "music\\list.m3u");
+  ASSERT_NE(player, nullptr);
+  Reports reports(*player);
+  std::int64_t furthest = 0;
+  int restarts = 0;
+  std::vector<std::size_t> loaded = {player->CurrentEntry()};
+  const auto watch = [&] {
+    const std::int64_t at = player->PositionMs();
+    if (player->CurrentEntry() != loaded.back()) {
+      loaded.push_back(player->CurrentEntry());
+      furthest = 0;
+    } else if (at + 150 < furthest) {
+      ++restarts; // the same entry went back towards its start
+      furthest = at;
+    }
+    furthest = std::max(furthest, at);
+    return !reports.states.empty() && reports.states.back() == MediaPlayer::kStopped;
+  };
+  // Once it plays, the first track is cut to its first second, as by a program rewriting it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->PositionMs() >= 200; }, 10000));
+  ASSERT_TRUE(QFile::resize(f.Path("music/long.wav"), 44 + 8000 * 2));
+  ASSERT_TRUE(QTest::qWaitFor(watch, 30000)) << "the playlist never ended";
+  EXPECT_EQ(restarts, 0) << "a track was started over";
+  EXPECT_EQ(loaded, (std::vector<std::size_t>{0, 1, 0}));
+  EXPECT_EQ(reports.states, (std::vector<int>{MediaPlayer::kPlaying, MediaPlayer::kStopped}));
+}
+
+// A single file is decoded once and played from memory: it ends, plays again from its start when
+// asked, pauses in place and stops back at its start.
+TEST(QtMemoryPlayer, DecodesOnceAndLoopsFromMemory) {
+  MediaFolder f;
+  WriteWav(f.Path("music/m.mp3"), 400); // the content, not the name, tells the format
+  MediaPlayer::Settings settings;
+  settings.media = "music\\m.mp3";
+  std::unique_ptr<MediaPlayer> made = f.players.CreatePlayer(settings);
+  auto *player = dynamic_cast<qt::QtMemoryPlayer *>(made.get());
+  ASSERT_NE(player, nullptr) << "a single file plays from memory";
+  Reports reports(*player);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->Decoded(); }, 10000));
+  EXPECT_NEAR(static_cast<double>(player->DurationMs()), 400, 5);
+
+  const auto stops = [&] {
+    return std::count(reports.states.begin(), reports.states.end(), MediaPlayer::kStopped);
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stops() == 1; }, 10000)) << "the track never ended";
+  player->Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stops() == 2; }, 10000)) << "it did not play again";
+  EXPECT_EQ(reports.states, (std::vector<int>{MediaPlayer::kPlaying, MediaPlayer::kStopped,
+                                              MediaPlayer::kPlaying, MediaPlayer::kStopped}));
+
+  player->Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->PositionMs() >= 100; }, 5000));
+  player->Pause();
+  const std::int64_t held = player->PositionMs();
+  QTest::qWait(300);
+  EXPECT_EQ(player->PositionMs(), held) << "a paused player holds its place";
+  EXPECT_EQ(stops(), 2) << "no end while paused";
+  player->Stop();
+  EXPECT_EQ(player->PositionMs(), 0);
+  QTest::qWait(50);
+  EXPECT_EQ(reports.states.back(), MediaPlayer::kStopped);
 }
 
 // Real players that also tell the test what they report.
@@ -513,6 +586,7 @@ TEST(QtMediaPlayer, TheTitleTrackLoopsOnARealPlayer) {
   Program program(seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"});
   sim::FakeWindow window;
   ASSERT_TRUE(program.title.Load(window));
+  sim.clock.Advance(Music::kTitleStartDelayMs); // the title player is made once the title shows
   ASSERT_EQ(players.states.size(), 1u);
   const std::vector<int> &title = players.states[0];
 

@@ -1,6 +1,6 @@
 #include "audio/Chatter.h"
 #include "game/Game.h"
-#include "support/TestProgram.h"
+#include "support/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +17,19 @@ namespace {
 constexpr std::array<int, 5> kChoices{4, 5, 5, 6, 5};
 constexpr int kLineEvery = 11; // ticks between two calls of NextChatterLine
 
-// A game with the given chatter rules in its data file, its sounds and chatter initialised.
-struct ChatterGame : test::TestProgram {
+// A running game with the given chatter rules in its data file and nothing else in play, so that
+// its tick draws no random number of its own.
+struct ChatterGame : test::Scene {
   explicit ChatterGame(const std::vector<std::int32_t> &rules, std::uint32_t seed = 1)
-      : TestProgram(test::DataFile({{}}, rules)) {
-    Load();
-    program.chatter.InitChatter();
-    program.sound.LoadSoundTable();
+      : Scene({}, test::DataFile({{}}, rules)) {
     program.random.Seed(seed);
   }
   Chatter &chatter() { return program.chatter; }
 
-  // One game tick as far as sound goes: the gate's countdown, then every 11th tick a line.
+  // One real game tick: it counts the sound gate down and every 11th tick offers a line.
   void Tick() {
     ++tick;
-    if (program.sound.SoundBusyMs > 0) {
-      program.sound.SoundBusyMs -= kTickMs;
-    }
-    if (tick % kLineEvery == 0 && chatter().Active) {
-      chatter().NextChatterLine();
-    }
+    Scene::Tick();
   }
   // Starts a conversation and ticks until it ends (or a generous limit).
   void Converse() {

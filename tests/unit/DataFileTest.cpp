@@ -1,4 +1,5 @@
 #include "data/DataFile.h"
+#include "support/Printers.h"
 #include "support/TestProgram.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,46 @@ TEST(ReadChatterRules, ReadsSignedValuesAtTheirPosition) {
   ASSERT_EQ(datafile::ReadGameHeader(files, "arcade.dat", h), datafile::HeaderResult::Valid);
   EXPECT_EQ(datafile::ReadChatterRules(files, h), (std::vector<std::int32_t>{23100, -7}))
       << "the third value lies past the end";
+}
+
+// A level compiler may rebuild the file in place while the game runs: the readers decode only
+// the bytes their read returned, not what the size taken at opening promised.
+TEST(DataFileReaders, DecodeOnlyWhatWasReadFromAFileThatShrinks) {
+  auto bytes = Header("MXGAME ", 0, 24 + 3 * 11, 4);
+  for (int i = 0; i < 3; ++i) {
+    const std::uint8_t rec[11] = {11, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(i), 5, 0, 0, 0};
+    bytes.insert(bytes.end(), rec, rec + 11);
+  }
+  for (std::int32_t rule : {10, 20, 30, 40}) {
+    PutInt32(bytes, rule);
+  }
+  const std::string path = "C:\\game\\arcade.dat";
+  struct Case {
+    const char *name;
+    std::size_t cutTo;
+    std::size_t instructions;
+    std::vector<std::int32_t> rules;
+  };
+  const Case cases[] = {
+      {"whole file", bytes.size(), 3, {10, 20, 30, 40}},
+      {"cut inside the last rule", bytes.size() - 2, 3, {10, 20, 30}},
+      {"cut inside the second record", 24 + 11 + 4, 1, {}},
+      {"cut to the header", 23, 0, {}},
+  };
+  for (const Case &c : cases) {
+    sim::MemoryFiles files;
+    files.Put("arcade.dat", bytes);
+    HeaderRec h;
+    ASSERT_EQ(datafile::ReadGameHeader(files, "arcade.dat", h), datafile::HeaderResult::Valid);
+    files.shrinkAfterOpen[path] = c.cutTo;
+    const auto list = datafile::ReadInstructions(files, 24, 3);
+    ASSERT_EQ(list.size(), c.instructions) << c.name;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i], (InstructionRec{11, 0, 0, static_cast<std::uint8_t>(i), 5})) << c.name;
+    }
+    files.files[path] = bytes; // whole again, to be cut at the next opening
+    EXPECT_EQ(datafile::ReadChatterRules(files, h), c.rules) << c.name;
+  }
 }
 
 } // namespace

@@ -20,6 +20,9 @@ struct ModeCase {
   const char *servCall; // what sckServ was asked, or ""
 };
 
+// Test listings and failures name the case, not its bytes.
+void PrintTo(const ModeCase &c, std::ostream *out) { *out << c.name; }
+
 class StartGameModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(StartGameModes, LeavesTheStateOfItsMode) {
@@ -122,6 +125,26 @@ TEST(StartGame, ASecondGameKeepsTheWindowAndTheShipsPlaces) {
   EXPECT_FALSE(t.sprites().Get(UnitSprite(1)).Visible);
   EXPECT_FALSE(t.state().Players[1].Alive);
   EXPECT_FALSE(t.state().Players[1].InPlay);
+}
+
+TEST(ResetPlayer, AnUnknownIndexIsReportedAndChangesNoPlayer) {
+  for (const int k : {-1, 2, 7}) {
+    TestProgram t;
+    t.state().Players[0].Alive = false;
+    t.state().Players[1].Damaged = true;
+    t.sprites().Edit(UnitSprite(0)).Top = 900;
+    t.program.game.ResetPlayer(k);
+    ASSERT_EQ(t.sim.messageBox.shown.size(), 1u) << k;
+    EXPECT_EQ(t.sim.messageBox.shown[0].text, "Unknown player selected");
+    EXPECT_EQ(t.sim.messageBox.shown[0].title, "Error");
+    EXPECT_FALSE(t.state().Players[0].Alive) << k;
+    EXPECT_TRUE(t.state().Players[1].Damaged) << k;
+    EXPECT_EQ(t.sprites().Get(UnitSprite(0)).Top, 900) << k;
+  }
+  TestProgram t;
+  t.program.game.ResetPlayer(1);
+  EXPECT_TRUE(t.sim.messageBox.shown.empty());
+  EXPECT_TRUE(t.state().Players[1].Alive);
 }
 
 TEST(StartGame, SeedsTheGeneratorFromTheTimeOfDay) {

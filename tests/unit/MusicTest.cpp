@@ -36,10 +36,23 @@ void ExpectStoredSettings(const MediaPlayer::Settings &s) {
   EXPECT_FALSE(s.errorDialogs);
 }
 
+// Loads the title and lets the moment pass after which its player is made.
+void LoadTitle(TestProgram &t) {
+  t.Load();
+  t.sim.clock.Advance(Music::kTitleStartDelayMs);
+}
+
 TEST(Music, AtStartUpOnlyTheTitlePlayerIsMadeAndItStartsByItself) {
   TestProgram t;
   t.Load();
+  EXPECT_TRUE(t.titleWindow.visible);
+  EXPECT_TRUE(TakeCalls(t).empty()) << "the title is shown before the media stack comes up";
+  EXPECT_TRUE(t.sim.soundOutput.preloaded.empty());
+  t.sim.clock.Advance(Music::kTitleStartDelayMs);
   EXPECT_EQ(TakeCalls(t), (Calls{Call(kTitle, "created")}));
+  EXPECT_EQ(t.sim.soundOutput.preloaded.size(), 36u) << "the sounds are read ahead then";
+  t.sim.clock.Advance(10000);
+  EXPECT_TRUE(TakeCalls(t).empty()) << "made once";
   ASSERT_EQ(t.sim.mediaPlayers.players.size(), 1u);
   EXPECT_EQ(t.sim.mediaPlayers.players[0]->settings.media, kTitle);
   ExpectStoredSettings(t.sim.mediaPlayers.players[0]->settings);
@@ -56,7 +69,7 @@ TEST(Music, EachMomentOfARunMakesItsCallsInOrder) {
     Calls expected;
   };
   const std::vector<Step> run = {
-      {"start-up", [&] { t.Load(); }, {Call(kTitle, "created")}},
+      {"start-up", [&] { LoadTitle(t); }, {Call(kTitle, "created")}},
       {"first game",
        [&] { t.program.title.SinglePlayerChosen(); },
        {Call(kTitle, "disable"), Call(kTitle, "pause"), Call(kGame, "created"), Call(kGame, "stop"),
@@ -83,7 +96,7 @@ TEST(Music, EachMomentOfARunMakesItsCallsInOrder) {
 
 TEST(Music, TheTitleTrackLoopsWhenItsPlayerStops) {
   TestProgram t;
-  t.Load();
+  LoadTitle(t);
   auto &title = *t.sim.mediaPlayers.players.at(0);
   TakeCalls(t);
 
@@ -107,7 +120,7 @@ TEST(Music, TheTitleTrackLoopsWhenItsPlayerStops) {
 // Music is not a game sound: a busy sound gate or running chatter holds none of it back.
 TEST(Music, PlaysWhileTheSoundGateIsShut) {
   TestProgram t;
-  t.Load();
+  LoadTitle(t);
   t.program.title.SinglePlayerChosen();
   TakeCalls(t);
   t.program.sound.SoundBusyMs = 2000;
@@ -118,6 +131,18 @@ TEST(Music, PlaysWhileTheSoundGateIsShut) {
                                  Call(kTitle, "pause"), Call(kGame, "stop"), Call(kGame, "play")}));
   EXPECT_TRUE(t.sim.soundOutput.played.empty());
   EXPECT_EQ(t.program.sound.SoundBusyMs, 2000);
+}
+
+TEST(Music, AGameStartedBeforeTheTitlePlayerIsMadeKeepsItPausedUntilTheTitleReturns) {
+  TestProgram t;
+  t.Load();
+  t.program.title.SinglePlayerChosen();
+  TakeCalls(t);
+  t.sim.clock.Advance(Music::kTitleStartDelayMs);
+  EXPECT_EQ(TakeCalls(t),
+            (Calls{Call(kTitle, "created"), Call(kTitle, "disable"), Call(kTitle, "pause")}));
+  t.program.game.KeyDown(27);
+  EXPECT_EQ(TakeCalls(t), (Calls{Call(kGame, "stop"), Call(kTitle, "play")}));
 }
 
 TEST(Music, MomentsBeforeTheirPlayerExistsDoNothing) {

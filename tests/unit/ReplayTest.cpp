@@ -1,7 +1,8 @@
-// A seeded one-player game on the shipped campaign with a scripted input runs for five minutes
-// of game time; its summary must match the committed golden file. Any change in the rules'
-// behaviour shows up here at once. To accept an intended change, run the test with
-// BRAKMOOR_UPDATE_GOLDEN=1 and commit the new file.
+// A seeded one-player game on the small campaign kept beside the golden file
+// (tests/golden/replay_campaign.lvl) with a scripted input runs for five minutes of game time; its
+// summary must match the committed golden file. Any change in the rules' behaviour shows up here
+// at once, and editing the shipped levels never does. To accept an intended change, run the
+// test with BRAKMOOR_UPDATE_GOLDEN=1 (see the README) and commit the new file.
 #include "support/Scene.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +77,9 @@ std::vector<std::uint8_t> ReadFile(const std::string &path) {
 }
 
 std::string Replay() {
-  const auto campaign = ReadFile(BRAKMOOR_ARCADE_DAT);
+  const auto campaign = ReadFile(BRAKMOOR_REPLAY_DAT);
   if (campaign.empty()) {
-    return "no campaign at " BRAKMOOR_ARCADE_DAT;
+    return "no campaign at " BRAKMOOR_REPLAY_DAT;
   }
   test::TestProgram t(campaign);
   t.sim.timeOfDay.seconds = 4242; // StartGame seeds the generator from the time of day

@@ -86,8 +86,33 @@ TEST(SetScriptVar, TypeCountComesFromBothBoundsInEitherOrder) {
   EXPECT_EQ(r.TypeCount, 32764);
 }
 
+// A data file of the given levels whose level table lies last, behind the lists and one chatter
+// rule: the entry of the level after the last lies past the end of the file.
+std::vector<std::uint8_t> TableLast(const std::vector<std::vector<Rec>> &levels) {
+  std::vector<std::uint8_t> lists, table;
+  std::int32_t listPos = 24;
+  for (const auto &level : levels) {
+    test::PutInt32(table, listPos);
+    test::PutInt32(table, static_cast<std::int32_t>(level.size()));
+    for (const Rec &r : level) {
+      lists.push_back(r.kind);
+      test::PutInt32(lists, r.trigger);
+      lists.push_back(r.opcode);
+      lists.push_back(r.variable);
+      test::PutInt32(lists, r.value);
+    }
+    listPos += 11 * static_cast<std::int32_t>(level.size());
+  }
+  const std::int32_t rulePos = listPos;
+  auto bytes = test::Header("MXGAME ", rulePos + 4, rulePos, 1);
+  bytes.insert(bytes.end(), lists.begin(), lists.end());
+  test::PutInt32(bytes, 99999);
+  bytes.insert(bytes.end(), table.begin(), table.end());
+  return bytes;
+}
+
 TEST(LoadLevelScript, SplitsTheListByKindAndSkipsOtherKinds) {
-  TestProgram t(test::DataFile({
+  TestProgram t(TableLast({
       {Set(kStart, 0, 13, 1), Set(7, 0, 17, 9), Set(kKill, 5, 16, 1), Set(0, 0, 17, 2),
        Op(kStart, 0, 4), Set(255, 1, 17, 3), Op(kKill, 10, 3)},
       {Set(kStart, 0, 17, 4)},
@@ -103,7 +128,12 @@ TEST(LoadLevelScript, SplitsTheListByKindAndSkipsOtherKinds) {
   EXPECT_EQ(script.KillTriggerList[0].Trigger, 5);
   EXPECT_EQ(script.KillTriggerList[1].Trigger, 10);
 
-  t.state().CurrentLevel = 3; // past the end of the table
+  t.state().CurrentLevel = 2;
+  script.LoadLevelScript();
+  ASSERT_EQ(script.StartCount(), 1);
+  EXPECT_EQ(script.StartList[0].Value, 4);
+
+  t.state().CurrentLevel = 3; // its entry would lie past the end of the file
   script.LoadLevelScript();
   EXPECT_EQ(script.StartCount(), 0);
   EXPECT_EQ(script.KillTriggerCount(), 0);
@@ -161,10 +191,9 @@ TEST(KillTriggers, SameTriggerRunsInListOrderAndOpcodesOneAndTwoAreUnknown) {
 }
 
 TEST(KillTriggers, ResettingTheKillCountReplaysAndRetargetsWithinThePass) {
-  // Kill 2 sets the count back to 0: the trigger of kill 1 fires again on the next kill.
-  // Kill 3 sets it to 5: the later entry for 5 runs in the same pass.
-  TestProgram t(test::DataFile(
-      {{Op(kKill, 1, 1), Set(kKill, 2, 12, 0), Set(kKill, 4, 12, 4), Op(kKill, 2, 2)}}));
+  // Kill 2 sets the count back to 0: the later entry for 2 no longer matches in the same pass,
+  // and the trigger of kill 1 fires again on the next kill.
+  TestProgram t(test::DataFile({{Op(kKill, 1, 1), Set(kKill, 2, 12, 0), Op(kKill, 2, 2)}}));
   t.Load();
   t.program.game.StartGame("");
   Kill(t); // 1: #1
@@ -175,6 +204,7 @@ TEST(KillTriggers, ResettingTheKillCountReplaysAndRetargetsWithinThePass) {
   EXPECT_EQ(Messages(t).size(), 2u);
   EXPECT_EQ(Messages(t).back(), "Unknown instruction #1");
 
+  // Kill 1 sets the count to 7: the later entry for 7 runs in the same pass, the one for 3 never.
   TestProgram u(test::DataFile({{Set(kKill, 1, 12, 7), Op(kKill, 3, 1), Op(kKill, 7, 2)}}));
   u.Load();
   u.program.game.StartGame("");

@@ -1,6 +1,6 @@
 #include "audio/Sound.h"
 #include "game/Game.h"
-#include "support/TestProgram.h"
+#include "support/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,8 @@ namespace {
 
 using test::TestProgram;
 
-// The countdown the game tick applies to the gate at its start.
-void TickCountdown(Sound &sound) {
-  if (sound.SoundBusyMs > 0) {
-    sound.SoundBusyMs -= kTickMs;
-  }
-}
-
-struct Loaded : TestProgram {
-  Loaded() { program.sound.LoadSoundTable(); }
+// A running game with nothing in it: its tick counts the sound gate down and plays nothing.
+struct Loaded : test::Scene {
   Sound &sound() { return program.sound; }
   const std::vector<std::string> &played() const { return sim.soundOutput.played; }
   std::string Path(const std::string &relative) const { return sim.files.folder + relative; }
@@ -46,7 +39,7 @@ TEST(SoundGate, OpensInTheTickAfterTheSoundsLengthHasRunDown) {
     Int16 result = 0;
     while (result == 0 && tick < 1000) {
       ++tick;
-      TickCountdown(t.sound());
+      t.Tick();
       result = t.sound().PlaySoundId(56, false);
     }
     EXPECT_EQ(tick, c.opensInTick) << c.id;
@@ -60,7 +53,7 @@ TEST(SoundGate, ASecondSoundInTheSameTickIsRefusedAndNeverPlaysLater) {
   EXPECT_EQ(t.sound().PlaySoundId(59, false), 0);
   EXPECT_EQ(t.sound().SoundBusyMs, 2215); // the refused sound did not touch the gate
   for (int tick = 0; tick < 200; ++tick) {
-    TickCountdown(t.sound());
+    t.Tick();
   }
   EXPECT_EQ(t.played(), std::vector<std::string>{t.Path("\\sound\\die.wav")});
 }
@@ -130,62 +123,46 @@ TEST(SoundGate, AMissingFileIsStillRequestedAndShutsTheGateForItsLength) {
   EXPECT_EQ(t.sound().SoundBusyMs, 1407);
 }
 
-TEST(LoadSoundTable, FillsTheThirtySixEntriesBesideTheProgram) {
-  const std::map<int, std::pair<std::string, double>> expected = {
-      {1, {"\\sound\\conversation\\1-1.wav", 3562}},
-      {2, {"\\sound\\conversation\\1-2.wav", 2365}},
-      {3, {"\\sound\\conversation\\1-3.wav", 1756}},
-      {4, {"\\sound\\conversation\\1-4.wav", 2664}},
-      {11, {"\\sound\\conversation\\2-1.wav", 2864}},
-      {12, {"\\sound\\conversation\\2-2.wav", 1527}},
-      {13, {"\\sound\\conversation\\2-3.wav", 1411}},
-      {14, {"\\sound\\conversation\\2-4.wav", 1317}},
-      {15, {"\\sound\\conversation\\2-5.wav", 1118}},
-      {21, {"\\sound\\conversation\\3-1.wav", 1726}},
-      {22, {"\\sound\\conversation\\3-2.wav", 1996}},
-      {23, {"\\sound\\conversation\\3-3.wav", 1607}},
-      {24, {"\\sound\\conversation\\3-4.wav", 1666}},
-      {25, {"\\sound\\conversation\\3-5.wav", 1936}},
-      {31, {"\\sound\\conversation\\4-1.wav", 1547}},
-      {32, {"\\sound\\conversation\\4-2.wav", 2145}},
-      {33, {"\\sound\\conversation\\4-3.wav", 2145}},
-      {34, {"\\sound\\conversation\\4-4.wav", 1487}},
-      {35, {"\\sound\\conversation\\4-5.wav", 1148}},
-      {36, {"\\sound\\conversation\\4-6.wav", 1367}},
-      {41, {"\\sound\\conversation\\5-1.wav", 1477}},
-      {42, {"\\sound\\conversation\\5-2.wav", 2165}},
-      {43, {"\\sound\\conversation\\5-3.wav", 3512}},
-      {44, {"\\sound\\conversation\\5-4.wav", 2145}},
-      {45, {"\\sound\\conversation\\5-5.wav", 1467}},
-      {52, {"\\sound\\argh1.wav", 1748}},
-      {53, {"\\sound\\argh2.wav", 989}},
-      {54, {"\\sound\\argh3.wav", 1407}},
-      {55, {"\\sound\\everseenlevel2.wav", 7194}},
-      {56, {"\\sound\\gotthem.wav", 1457}},
-      {57, {"\\sound\\shootthem.wav", 1637}},
-      {58, {"\\sound\\die.wav", 2215}},
-      {59, {"\\sound\\saveus.wav", 2265}},
-      {60, {"\\sound\\youarealldeadmeat.wav", 1930}},
-      {61, {"\\sound\\doyoulikethelensflare.wav", 2944}},
-      {62, {"\\sound\\ihaveawifeandchildren.wav", 2714}},
-  };
-  ASSERT_EQ(expected.size(), 36u);
-
+// Every row's file and length are checked against the shipped recordings by the audio tests;
+// here: where the paths lead, which slots stay empty, and a few rows of each group.
+TEST(LoadSoundTable, FillsItsSlotsBesideTheProgramAndLeavesTheGapsEmpty) {
   TestProgram t;
   t.sim.files.folder = "D:\\Games\\Brakmoor";
   Sound &sound = t.program.sound;
   sound.LoadSoundTable();
 
+  const auto filled = [](int id) {
+    const int step = id / 10;
+    const int line = id % 10;
+    const int linesAtStep[5] = {4, 5, 5, 6, 5};
+    return (step < 5 && line >= 1 && line <= linesAtStep[step]) || (id >= 52 && id <= 62);
+  };
+  int count = 0;
   for (int id = Sound::kFirstId; id <= Sound::kLastId; ++id) {
     const SoundRec &rec = sound.SoundTable[id];
-    const auto it = expected.find(id);
-    if (it == expected.end()) {
+    if (!filled(id)) {
       EXPECT_TRUE(rec.Path.empty()) << id;
       EXPECT_EQ(rec.DurationMs, 0) << id;
       continue;
     }
-    EXPECT_EQ(rec.Path, "D:\\Games\\Brakmoor" + it->second.first) << id;
-    EXPECT_EQ(rec.DurationMs, it->second.second) << id;
+    ++count;
+    EXPECT_EQ(rec.Path.rfind("D:\\Games\\Brakmoor\\sound\\", 0), 0u) << rec.Path;
+    EXPECT_GT(rec.DurationMs, 0) << id;
+  }
+  EXPECT_EQ(count, 36);
+
+  const std::map<int, std::pair<std::string, double>> spots = {
+      {1, {"\\sound\\conversation\\1-1.wav", 3562}},
+      {15, {"\\sound\\conversation\\2-5.wav", 1118}},
+      {36, {"\\sound\\conversation\\4-6.wav", 1367}},
+      {45, {"\\sound\\conversation\\5-5.wav", 1467}},
+      {52, {"\\sound\\argh1.wav", 1748}},
+      {55, {"\\sound\\everseenlevel2.wav", 7194}},
+      {62, {"\\sound\\ihaveawifeandchildren.wav", 2714}},
+  };
+  for (const auto &[id, row] : spots) {
+    EXPECT_EQ(sound.SoundTable[id].Path, "D:\\Games\\Brakmoor" + row.first) << id;
+    EXPECT_EQ(sound.SoundTable[id].DurationMs, row.second) << id;
   }
   EXPECT_TRUE(t.sim.soundOutput.played.empty());
   EXPECT_EQ(sound.SoundBusyMs, 0);

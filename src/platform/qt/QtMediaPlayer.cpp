@@ -1,6 +1,7 @@
 #include "platform/qt/QtMediaPlayer.h"
 
 #include "audio/Playlist.h"
+#include "platform/qt/QtMemoryPlayer.h"
 
 #include <QAudioOutput>
 #include <QFile>
@@ -72,6 +73,12 @@ QtMediaPlayer::QtMediaPlayer(const std::string &media, const Settings &settings)
                    [this](QMediaPlayer::PlaybackState) { ScheduleSettle(); });
   QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
                    [this](QMediaPlayer::MediaStatus) { ScheduleSettle(); });
+  // Once the new track has played past its start, the switch is over.
+  QObject::connect(player, &QMediaPlayer::positionChanged, player, [this](qint64 position) {
+    if (position > 0) {
+      switching_ = false;
+    }
+  });
   QObject::connect(player, &QMediaPlayer::errorOccurred, player,
                    [this](QMediaPlayer::Error error, const QString &) {
                      const QUrl source = player_->source();
@@ -97,7 +104,7 @@ QtMediaPlayer::~QtMediaPlayer() {
 
 void QtMediaPlayer::Load(std::size_t entry) {
   current_ = entry;
-  falseEnds_ = 0;
+  switching_ = true;
   player_->setSource(UrlOf(entries_.at(entry)));
 }
 
@@ -105,7 +112,10 @@ void QtMediaPlayer::Play() {
   if (entries_.empty()) {
     return;
   }
-  player_->play(); // after the end of the track Qt starts it again from its beginning
+  if (player_->mediaStatus() == QMediaPlayer::EndOfMedia) {
+    switching_ = true; // after the end of the track Qt starts it again from its beginning
+  }
+  player_->play();
   SetState(kPlaying);
 }
 
@@ -180,17 +190,16 @@ void QtMediaPlayer::Settle() {
   } else if (state_ == kPlaying && player_->mediaStatus() == QMediaPlayer::EndOfMedia &&
              player_->playbackState() == QMediaPlayer::StoppedState) {
     // Switching tracks while the backend still starts the previous one can deliver that one's
-    // end right after the new track begins: an end near the start is not an end.
-    const qint64 duration = player_->duration();
-    const bool early = duration > 0 && player_->position() * 2 < duration;
-    if (early && falseEnds_ < kMaxFalseEnds) {
-      ++falseEnds_;
+    // end at position 0 of the new track: answered once. A track cut short, or one whose length
+    // the backend overestimated, has simply ended.
+    const bool falseEnd = switching_ && player_->position() == 0;
+    switching_ = false;
+    if (falseEnd) {
       player_->play();
     } else if (current_ + 1 < entries_.size()) {
       Load(current_ + 1);
       player_->play();
     } else {
-      falseEnds_ = 0;
       if (current_ != 0) {
         Load(0);
       }
@@ -208,6 +217,9 @@ void QtMediaPlayer::Settle() {
 
 std::unique_ptr<MediaPlayer> QtMediaPlayers::CreatePlayer(const MediaPlayer::Settings &settings) {
   const std::string media = SlashPath(files_.ProgramFolder() + "\\" + settings.media);
+  if (!IsPlaylistPath(media)) {
+    return std::make_unique<QtMemoryPlayer>(media, settings);
+  }
   return std::make_unique<QtMediaPlayer>(media, settings);
 }
 

@@ -48,16 +48,18 @@ private:
   std::vector<std::string> failed_; // URLs of entries that failed, dropped at the next settle
   std::size_t current_ = 0;
   int state_ = kStopped;
-  // Ends reported near the start of the loaded track, answered by playing on; a track that
-  // keeps ending there is taken as ended.
-  static constexpr int kMaxFalseEnds = 3;
-  int falseEnds_ = 0;
+  // While a track switch is under way the backend can report the previous track's end at
+  // position 0 of the new one; that one report is answered by playing on. Any other end is an
+  // end: a track is never started over by the player itself.
+  bool switching_ = false;
   std::vector<int> unreported_; // state changes not yet passed to onPlayStateChange
   bool settlePending_ = false;
   bool enabled_ = true; // the control's own setting; it does not gate playing
 };
 
-// Media players on Qt Multimedia; media paths are taken from the program's folder.
+// Media players on Qt Multimedia; media paths are taken from the program's folder. A single file
+// (the title's track, played over and over) is decoded once and played from memory; a playlist
+// streams its entries.
 class QtMediaPlayers : public MediaPlayerFactory {
 public:
   explicit QtMediaPlayers(Files &files) : files_(files) {}

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brakmoor::qt {
@@ -28,9 +29,20 @@ QPixmap SpritePainter::Render(const QString &svgPath, QSizeF logicalSize, qreal 
   return pixmap;
 }
 
-QPixmap SpritePainter::RenderBackdrop(const QString &svgPath, qreal ratio) {
+QSize SpritePainter::BackdropSize(QSize own, QSize cover) {
+  if (own.width() <= 0 || own.height() <= 0) {
+    return cover.expandedTo(QSize(1, 1));
+  }
+  const double scale = std::max({1.0, static_cast<double>(cover.width()) / own.width(),
+                                 static_cast<double>(cover.height()) / own.height()});
+  // Never a pixel short of the screen on either side, whatever the rounding.
+  return QSize(std::max(cover.width(), static_cast<int>(std::lround(own.width() * scale))),
+               std::max(cover.height(), static_cast<int>(std::lround(own.height() * scale))));
+}
+
+QPixmap SpritePainter::RenderBackdrop(const QString &svgPath, QSize cover, qreal ratio) {
   QSvgRenderer renderer(svgPath);
-  const QSize size = renderer.defaultSize();
+  const QSize size = BackdropSize(renderer.defaultSize(), cover);
   QImage image(std::max(1, static_cast<int>(std::lround(size.width() * ratio))),
                std::max(1, static_cast<int>(std::lround(size.height() * ratio))),
                QImage::Format_RGB32);

@@ -23,9 +23,13 @@ public:
 
   // Renders an SVG at a size in logical pixels for this device pixel ratio.
   static QPixmap Render(const QString &svgPath, QSizeF logicalSize, qreal devicePixelRatio);
-  // Renders an SVG at its own size over black, without an alpha channel: a backdrop that is
-  // copied to the screen rather than blended.
-  static QPixmap RenderBackdrop(const QString &svgPath, qreal devicePixelRatio);
+  // Renders an SVG over black, without an alpha channel: a backdrop that is copied to the screen
+  // from its top-left corner rather than blended. Its size is the picture's own, scaled up
+  // evenly where needed so that it covers `cover` (logical pixels): a larger screen is never
+  // left partly black.
+  static QPixmap RenderBackdrop(const QString &svgPath, QSize cover, qreal devicePixelRatio);
+  // The backdrop's size in logical pixels for a picture of size `own` on a screen `cover`.
+  static QSize BackdropSize(QSize own, QSize cover);
 
 private:
   std::vector<QString> pictures_;

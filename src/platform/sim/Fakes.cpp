@@ -7,8 +7,9 @@ namespace brakmoor::sim {
 namespace {
 class MemoryFile : public BinaryFile {
 public:
+  // The size is taken at opening, as a real file's is; the bytes may shrink afterwards.
   MemoryFile(const std::vector<std::uint8_t> &bytes, int &openNow)
-      : bytes_(bytes), openNow_(openNow) {
+      : bytes_(bytes), size_(static_cast<std::int64_t>(bytes.size())), openNow_(openNow) {
     ++openNow_;
   }
   ~MemoryFile() override { --openNow_; }
@@ -20,17 +21,18 @@ public:
     return true;
   }
   std::vector<std::uint8_t> Read(std::size_t n) override {
-    const std::size_t begin = static_cast<std::size_t>(offset_);
+    const std::size_t begin = std::min(bytes_.size(), static_cast<std::size_t>(offset_));
     const std::size_t end = std::min(bytes_.size(), begin + n);
     std::vector<std::uint8_t> out(bytes_.begin() + static_cast<std::ptrdiff_t>(begin),
                                   bytes_.begin() + static_cast<std::ptrdiff_t>(end));
     offset_ = static_cast<std::int64_t>(end);
     return out;
   }
-  std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::int64_t Size() const override { return size_; }
 
 private:
   const std::vector<std::uint8_t> &bytes_;
+  std::int64_t size_;
   int &openNow_;
   std::int64_t offset_ = 0;
 };
@@ -42,7 +44,11 @@ std::unique_ptr<BinaryFile> MemoryFiles::OpenRead(const std::string &path) {
     return nullptr;
   }
   ++opens;
-  return std::make_unique<MemoryFile>(it->second, openNow);
+  auto file = std::make_unique<MemoryFile>(it->second, openNow);
+  if (auto cut = shrinkAfterOpen.find(path); cut != shrinkAfterOpen.end()) {
+    it->second.resize(std::min(it->second.size(), cut->second));
+  }
+  return file;
 }
 
 } // namespace brakmoor::sim

@@ -62,6 +62,9 @@ public:
   std::string folder = "C:\\game";
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::set<std::string> unreadable; // exist but cannot be opened
+  // Files cut to this many bytes right after they are opened, as when another program
+  // rebuilds a file in place while the game reads it.
+  std::map<std::string, std::size_t> shrinkAfterOpen;
   int opens = 0;
   int openNow = 0; // files open at this moment
 };

@@ -7,16 +7,14 @@ namespace levelc {
 
 std::int64_t fullCode(std::span<const int> lines) {
   std::int64_t code = 0;
-  std::int64_t scale = 1;
-  for (int line : lines) {
-    code += scale * line;
-    scale *= 10;
-  }
+  int step = 0;
+  for (int line : lines)
+    code += brakmoor::format::ChatterLineCode(line, step++);
   return code;
 }
 
 std::int64_t pairCode(int line, int previous, int step) {
-  return std::int64_t{line} * 10000 + std::int64_t{previous} * 1000 + std::int64_t{step} * 100;
+  return brakmoor::format::ChatterPairCode(line, previous, step);
 }
 
 std::string joinLines(std::span<const int> lines) {
@@ -66,12 +64,12 @@ bool ruleCanMatch(std::int32_t code) {
   switch (form.kind) {
   case RuleForm::Kind::Sequence:
     for (std::size_t s = 0; s < form.lines.size(); ++s)
-      if (form.lines[s] > kChatterChoices[s])
+      if (form.lines[s] > kChatterLinesPerStep[s])
         return false;
     return true;
   case RuleForm::Kind::Pair:
-    return form.step < kChatterSteps && form.previous <= kChatterChoices[form.step - 1] &&
-           form.line <= kChatterChoices[form.step];
+    return form.step < kChatterSteps && form.previous <= kChatterLinesPerStep[form.step - 1] &&
+           form.line <= kChatterLinesPerStep[form.step];
   case RuleForm::Kind::Code:
     return false;
   }
@@ -100,7 +98,7 @@ struct DeadEndSearch {
     if (step == static_cast<std::size_t>(kChatterSteps))
       return false;
     bool anyAllowed = false;
-    for (int line = 1; line <= kChatterChoices[step]; ++line) {
+    for (int line = 1; line <= kChatterLinesPerStep[step]; ++line) {
       if (!allowed(line))
         continue;
       anyAllowed = true;

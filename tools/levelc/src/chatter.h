@@ -3,6 +3,8 @@
 // or, for s >= 1, the pair code p*10000 + q*1000 + s*100 (q = line of step s-1; 0 for s = 0).
 #pragma once
 
+#include "data/DataFormat.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,8 +14,8 @@
 
 namespace levelc {
 
-inline constexpr int kChatterSteps = 5;
-inline constexpr std::array<int, kChatterSteps> kChatterChoices = {4, 5, 5, 6, 5};
+using brakmoor::format::kChatterLinesPerStep;
+using brakmoor::format::kChatterSteps;
 
 // Limits of the source forms (so that every form maps to exactly one code and back).
 inline constexpr int kMaxSequenceDigit = 9;

@@ -12,7 +12,7 @@ namespace {
 
 bool setsKillCount(const Level &level) {
   return std::any_of(level.instructions.begin(), level.instructions.end(), [](const auto &in) {
-    return (in.kind == kKindStart || in.kind == kKindKills) && in.opcode == kOpSet &&
+    return (in.kind == kKindStart || in.kind == kKindKillTrigger) && in.opcode == kOpSetVariable &&
            in.variable == kVarKillCount;
   });
 }
@@ -21,7 +21,7 @@ bool setsKillCount(const Level &level) {
 bool runs(const Instruction &in, bool killCountSet) {
   if (in.kind == kKindStart)
     return true;
-  if (in.kind != kKindKills)
+  if (in.kind != kKindKillTrigger)
     return false;
   return (in.trigger >= 1 && in.trigger <= kMaxEnemiesPerLevel) || killCountSet;
 }
@@ -92,17 +92,17 @@ private:
   }
 
   void checkInstruction(const Instruction &in, bool killCountSet) {
-    if (in.kind != kKindStart && in.kind != kKindKills) {
+    if (in.kind != kKindStart && in.kind != kKindKillTrigger) {
       warning(in.loc, "the game skips records of kind " + std::to_string(in.kind));
       return;
     }
-    if (in.kind == kKindKills && !runs(in, killCountSet))
+    if (in.kind == kKindKillTrigger && !runs(in, killCountSet))
       error(in.loc, "kill trigger " + std::to_string(in.trigger) +
                         " never fires: kill counts run from 1 to " +
                         std::to_string(kMaxEnemiesPerLevel) + " (a level has at most " +
                         std::to_string(kMaxEnemiesPerLevel) + " enemies)");
     switch (in.opcode) {
-    case kOpSet:
+    case kOpSetVariable:
       checkSet(in);
       break;
     case kOpNextLevel:
@@ -117,15 +117,15 @@ private:
 
   void checkSet(const Instruction &in) {
     const std::string name = variableName(in.variable);
-    if (isSixteenBitVariable(in.variable) &&
+    if (IsSixteenBitVariable(in.variable) &&
         (in.value < std::numeric_limits<std::int16_t>::min() ||
          in.value > std::numeric_limits<std::int16_t>::max())) {
       error(in.loc, name + " value " + std::to_string(in.value) +
                         " does not fit in 16 bits (-32768..32767); the game refuses it");
       return;
     }
-    if (in.kind == kKindStart &&
-        (in.variable == kVarKillCount || in.variable == kVarTripleShot || in.variable == kVarSpawn))
+    if (in.kind == kKindStart && (in.variable == kVarKillCount || in.variable == kVarTripleShot ||
+                                  in.variable == kVarSpawnEnabled))
       warning(in.loc, "'set " + name +
                           "' at start has no lasting effect: the game sets "
                           "kill_count 0, triple_shot off and spawn on after the start "
@@ -140,10 +140,10 @@ private:
       return;
     const Level &first = p_.levels.front();
     std::string missing;
-    for (std::uint8_t var : {kVarLives, kVarMinType, kVarMaxType, kVarEnemyFire}) {
+    for (std::uint8_t var : {kVarLives, kVarMinType, kVarMaxType, kVarEnemiesFire}) {
       const bool sets = std::any_of(
           first.instructions.begin(), first.instructions.end(), [&](const Instruction &in) {
-            return in.kind == kKindStart && in.opcode == kOpSet && in.variable == var;
+            return in.kind == kKindStart && in.opcode == kOpSetVariable && in.variable == var;
           });
       if (!sets)
         missing += (missing.empty() ? "" : ", ") + variableName(var);
@@ -169,7 +169,7 @@ private:
     Bound minType, maxType;
     std::set<const Instruction *> reported;
     auto apply = [&](const Instruction &in) {
-      if (in.opcode != kOpSet)
+      if (in.opcode != kOpSetVariable)
         return;
       if (in.variable == kVarMinType)
         minType = {in.value, &in};
@@ -205,7 +205,7 @@ private:
       for (const Instruction &in : level.instructions) {
         if (in.opcode == kOpNextLevel && in.kind == kKindStart)
           advanceAt = 0;
-        if (in.kind != kKindKills || in.trigger < 1 || in.trigger > kMaxEnemiesPerLevel)
+        if (in.kind != kKindKillTrigger || in.trigger < 1 || in.trigger > kMaxEnemiesPerLevel)
           continue;
         kills.push_back(&in);
         if (in.opcode == kOpNextLevel)
@@ -223,7 +223,7 @@ private:
 
     for (const Level &level : p_.levels)
       for (const Instruction &in : level.instructions)
-        if ((in.kind == kKindStart || in.kind == kKindKills) && in.opcode == kOpSet &&
+        if ((in.kind == kKindStart || in.kind == kKindKillTrigger) && in.opcode == kOpSetVariable &&
             (in.variable == kVarMinType || in.variable == kVarMaxType) &&
             (in.value < kMinEnemyType || in.value > kMaxEnemyType) && !reported.count(&in))
           warning(in.loc, variableName(in.variable) + " " + std::to_string(in.value) +

@@ -60,14 +60,14 @@ private:
   void decodeChatter(std::int32_t pos, std::int32_t count) {
     Chatter chatter;
     chatter.pos = pos;
-    if (!inFile(pos, count, kRuleSize)) {
+    if (!inFile(pos, count, kChatterRuleSize)) {
       chatter.rawCount = count;
     } else {
       const std::int64_t offset = std::int64_t{pos} - 1;
       for (std::int64_t i = 0; i < count; ++i)
-        chatter.rules.push_back({*readI32(data_, offset + i * kRuleSize), {}});
+        chatter.rules.push_back({*readI32(data_, offset + i * kChatterRuleSize), {}});
       if (count > 0)
-        claim(offset, std::int64_t{count} * kRuleSize);
+        claim(offset, std::int64_t{count} * kChatterRuleSize);
     }
     result_.program.chatter = std::move(chatter);
   }
@@ -81,23 +81,24 @@ private:
       return;
     // Caps the records decoded in total, so that many entries sharing one long list cannot blow
     // up the output; entries beyond it stay raw, which still rebuilds the same bytes.
-    const std::int64_t budget = size_ / kRecordSize + 65536;
+    const std::int64_t budget = size_ / kInstructionSize + 65536;
     std::int64_t decoded = 0;
     for (std::int64_t offset = std::int64_t{tablePos} - 1;
-         fits(size_, offset, kEntrySize) && !anyClaimed(offset, kEntrySize); offset += kEntrySize) {
-      claim(offset, kEntrySize);
-      const std::int32_t listPos = *readI32(data_, offset);
-      const std::int32_t count = *readI32(data_, offset + 4);
+         fits(size_, offset, kLevelEntrySize) && !anyClaimed(offset, kLevelEntrySize);
+         offset += kLevelEntrySize) {
+      claim(offset, kLevelEntrySize);
+      const std::int32_t listPos = *readI32(data_, offset + kOffListPos);
+      const std::int32_t count = *readI32(data_, offset + kOffListCount);
       Level level;
       level.number = static_cast<int>(p.levels.size() + 1);
       level.listPos = listPos;
-      if (inFile(listPos, count, kRecordSize) && decoded + count <= budget) {
+      if (inFile(listPos, count, kInstructionSize) && decoded + count <= budget) {
         decoded += count;
         const std::int64_t listOffset = std::int64_t{listPos} - 1;
         for (std::int64_t i = 0; i < count; ++i)
-          level.instructions.push_back(record(listOffset + i * kRecordSize));
+          level.instructions.push_back(record(listOffset + i * kInstructionSize));
         if (count > 0)
-          claim(listOffset, std::int64_t{count} * kRecordSize);
+          claim(listOffset, std::int64_t{count} * kInstructionSize);
         level.endless = !levelAdvances(level);
       } else {
         level.rawCount = count;
@@ -108,11 +109,11 @@ private:
 
   Instruction record(std::int64_t offset) const {
     Instruction in;
-    in.kind = *readU8(data_, offset);
-    in.trigger = *readI32(data_, offset + 1);
-    in.opcode = *readU8(data_, offset + 5);
-    in.variable = *readU8(data_, offset + 6);
-    in.value = *readI32(data_, offset + 7);
+    in.kind = *readU8(data_, offset + kOffKind);
+    in.trigger = *readI32(data_, offset + kOffTrigger);
+    in.opcode = *readU8(data_, offset + kOffOpcode);
+    in.variable = *readU8(data_, offset + kOffVariable);
+    in.value = *readI32(data_, offset + kOffValue);
     return in;
   }
 

@@ -40,7 +40,7 @@ private:
     lists_.resize(p_.levels.size());
     for (std::size_t i = 0; i < p_.levels.size(); ++i) {
       const Level &level = p_.levels[i];
-      if (static_cast<std::int64_t>(level.instructions.size()) * kRecordSize > kMaxFileSize) {
+      if (static_cast<std::int64_t>(level.instructions.size()) * kInstructionSize > kMaxFileSize) {
         error(level.loc, "level " + std::to_string(level.number) + " has too many instructions");
         continue;
       }
@@ -53,13 +53,13 @@ private:
       }
     }
     if (p_.chatter) {
-      if (static_cast<std::int64_t>(p_.chatter->rules.size()) * kRuleSize > kMaxFileSize)
+      if (static_cast<std::int64_t>(p_.chatter->rules.size()) * kChatterRuleSize > kMaxFileSize)
         error(p_.chatter->loc, "chatter block has too many rules");
       else
         for (const ChatterRule &rule : p_.chatter->rules)
           appendI32(chatter_, rule.code);
     }
-    if (static_cast<std::int64_t>(p_.levels.size()) * kEntrySize > kMaxFileSize)
+    if (static_cast<std::int64_t>(p_.levels.size()) * kLevelEntrySize > kMaxFileSize)
       error(p_.origin, "too many levels");
   }
 
@@ -110,7 +110,7 @@ private:
     // The table's contents depend on the list positions, but its extent is known already.
     if (p_.tablePos && *p_.tablePos >= 1 && !p_.levels.empty())
       end_ = std::max(end_, std::int64_t{*p_.tablePos} - 1 +
-                                static_cast<std::int64_t>(p_.levels.size()) * kEntrySize);
+                                static_cast<std::int64_t>(p_.levels.size()) * kLevelEntrySize);
   }
 
   // Automatic regions start right after everything placed so far.

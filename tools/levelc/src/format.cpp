@@ -16,11 +16,6 @@ const VariableName *findVariable(std::string_view name) {
   return nullptr;
 }
 
-bool isSixteenBitVariable(std::uint8_t id) {
-  return id == 10 || id == kVarKillCount || id == kVarMinType || id == kVarMaxType ||
-         id == kVarLives;
-}
-
 void appendI32(Bytes &out, std::int32_t value) {
   const auto u = static_cast<std::uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8)

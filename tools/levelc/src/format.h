@@ -1,6 +1,8 @@
 // Binary layout of arcade.dat and small helpers shared by the compiler and the dumper.
 #pragma once
 
+#include "data/DataFormat.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,41 +15,42 @@ namespace levelc {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::string_view kMagic = "MXGAME ";
-inline constexpr std::int64_t kHeaderSize = 23;
-inline constexpr std::int64_t kEntrySize = 8;
-inline constexpr std::int64_t kRecordSize = 11;
-inline constexpr std::int64_t kRuleSize = 4;
+// The format itself is the game's: one declaration of layouts, kinds, opcodes and variables.
+using brakmoor::format::IsSixteenBitVariable;
+using brakmoor::format::kChatterRuleSize;
+using brakmoor::format::kHeaderSize;
+using brakmoor::format::kInstructionSize;
+using brakmoor::format::kKindKillTrigger;
+using brakmoor::format::kKindStart;
+using brakmoor::format::kLevelEntrySize;
+using brakmoor::format::kMagic;
+using brakmoor::format::kMaxCount;
+using brakmoor::format::kMaxEnemyType;
+using brakmoor::format::kMinEnemyType;
+using brakmoor::format::kOffChatterCount;
+using brakmoor::format::kOffChatterPos;
+using brakmoor::format::kOffKind;
+using brakmoor::format::kOffLevelTablePos;
+using brakmoor::format::kOffListCount;
+using brakmoor::format::kOffListPos;
+using brakmoor::format::kOffOpcode;
+using brakmoor::format::kOffReserved;
+using brakmoor::format::kOffTrigger;
+using brakmoor::format::kOffValue;
+using brakmoor::format::kOffVariable;
+using brakmoor::format::kOpBoss;
+using brakmoor::format::kOpNextLevel;
+using brakmoor::format::kOpSetVariable;
+using brakmoor::format::kVarEnemiesFire;
+using brakmoor::format::kVarKillCount;
+using brakmoor::format::kVarLives;
+using brakmoor::format::kVarMaxType;
+using brakmoor::format::kVarMinType;
+using brakmoor::format::kVarSpawnEnabled;
+using brakmoor::format::kVarTripleShot;
 
-// Header field offsets.
-inline constexpr std::int64_t kOffLevelTablePos = 7;
-inline constexpr std::int64_t kOffReserved = 11;
-inline constexpr std::int64_t kOffChatterPos = 15;
-inline constexpr std::int64_t kOffChatterCount = 19;
-
-// Record kinds the game runs; every other kind is skipped.
-inline constexpr std::uint8_t kKindStart = 11;
-inline constexpr std::uint8_t kKindKills = 12;
-
-// Opcodes the game knows.
-inline constexpr std::uint8_t kOpSet = 0;
-inline constexpr std::uint8_t kOpNextLevel = 3;
-inline constexpr std::uint8_t kOpBoss = 4;
-
-// Script variables with a meaning in the game.
-inline constexpr std::uint8_t kVarKillCount = 12;
-inline constexpr std::uint8_t kVarEnemyFire = 13;
-inline constexpr std::uint8_t kVarMinType = 14;
-inline constexpr std::uint8_t kVarMaxType = 15;
-inline constexpr std::uint8_t kVarTripleShot = 16;
-inline constexpr std::uint8_t kVarLives = 17;
-inline constexpr std::uint8_t kVarSpawn = 18;
-
-// The game keeps counts in 16-bit signed integers.
-inline constexpr std::int64_t kMaxCount = 32767;
+// A level holds at most this many enemies.
 inline constexpr int kMaxEnemiesPerLevel = 500;
-inline constexpr int kMinEnemyType = 0;
-inline constexpr int kMaxEnemyType = 4;
 
 // Neither the compiler nor the dumper handles files larger than this; real files are a few KiB.
 inline constexpr std::int64_t kMaxFileSize = 16 * 1024 * 1024;
@@ -60,19 +63,16 @@ struct VariableName {
 
 inline constexpr std::array<VariableName, 7> kVariableNames = {{
     {kVarKillCount, "kill_count", false},
-    {kVarEnemyFire, "enemy_fire", true},
+    {kVarEnemiesFire, "enemy_fire", true},
     {kVarMinType, "min_type", false},
     {kVarMaxType, "max_type", false},
     {kVarTripleShot, "triple_shot", true},
     {kVarLives, "lives", false},
-    {kVarSpawn, "spawn", true},
+    {kVarSpawnEnabled, "spawn", true},
 }};
 
 const VariableName *findVariable(std::uint8_t id);
 const VariableName *findVariable(std::string_view name);
-
-// Variables the game stores in 16-bit integers; it refuses values outside that range.
-bool isSixteenBitVariable(std::uint8_t id);
 
 void appendI32(Bytes &out, std::int32_t value);
 

@@ -335,7 +335,7 @@ private:
       const auto kills = i32(c, "kill count");
       if (!c.accept("kills") && !c.accept("kill"))
         throw SyntaxError("expected 'kills'" + c.found());
-      trigger = {kKindKills, kills};
+      trigger = {kKindKillTrigger, kills};
     } else if (c.accept("kind")) {
       const auto kind = u8(c, "kind");
       c.expect("trigger");
@@ -350,7 +350,7 @@ private:
 
   void parseAction(Cursor &c, Instruction &in) {
     if (c.accept("set")) {
-      in.opcode = kOpSet;
+      in.opcode = kOpSetVariable;
       if (c.accept("var")) {
         in.variable = u8(c, "variable number");
       } else {

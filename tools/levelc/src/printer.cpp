@@ -9,13 +9,13 @@ namespace levelc {
 std::string renderTrigger(std::uint8_t kind, std::int32_t trigger) {
   if (kind == kKindStart && trigger == 0)
     return "at start";
-  if (kind == kKindKills)
+  if (kind == kKindKillTrigger)
     return "after " + std::to_string(trigger) + (trigger == 1 ? " kill" : " kills");
   return "kind " + std::to_string(kind) + " trigger " + std::to_string(trigger);
 }
 
 std::string renderInstruction(const Instruction &in) {
-  if (in.opcode == kOpSet) {
+  if (in.opcode == kOpSetVariable) {
     const VariableName *var = findVariable(in.variable);
     std::string out =
         "set " + (var ? std::string(var->name) : "var " + std::to_string(in.variable));

@@ -33,7 +33,7 @@ bool hasErrors(const std::vector<Diagnostic> &diags);
 struct Instruction {
   std::uint8_t kind = kKindStart;
   std::int32_t trigger = 0;
-  std::uint8_t opcode = kOpSet;
+  std::uint8_t opcode = kOpSetVariable;
   std::uint8_t variable = 0;
   std::int32_t value = 0;
   SourceLoc loc;

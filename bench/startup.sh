@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Start-up time and idle load of the built game, as a player on a warm machine meets them: the
+# time from launch until the title window is visible, and the processor time the program uses
+# over 20 s on the idle title with its music playing. Runs under a private X server and a private
+# sound server with a null sink, with one home folder for all runs (caches kept after a first,
+# uncounted run). Prints every run and the medians.
+#
+# Usage: bench/startup.sh <build folder> [runs, default 5] [idle seconds, default 20]
+set -uo pipefail
+build=$(cd "${1:?usage: bench/startup.sh <build folder> [runs] [idle seconds]}" && pwd)
+runs=${2:-5}
+idle=${3:-20}
+for tool in Xvfb xdotool pulseaudio pactl; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (scripts/deps.sh installs it)"; exit 2; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The game laid out as shipped.
+game="$work/game"
+mkdir -p "$game"
+cp "$build/brakmoor" "$build/arcade.dat" "$game/"
+cp -r "$build/sound" "$build/music" "$game/"
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$work/display")"
+unset QT_QPA_PLATFORM
+
+export PULSE_RUNTIME_PATH="$work/run/pulse" PULSE_CLIENTCONFIG="$work/client.conf"
+mkdir -p "$PULSE_RUNTIME_PATH"
+echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
+socket="$work/run/pulse.sock"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+  -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
+  -L "module-null-sink sink_name=bench rate=44100" >"$work/pulse.log" 2>&1 &
+pids+=($!)
+export PULSE_SERVER="unix:$socket"
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || { echo "the sound server did not start"; exit 2; }
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# One run: prints "<ms to the title> <percent of a core while idle>" (idle 0 skips the load).
+run() {
+  local seconds=$1 start pid shown="" ms load="-"
+  start=$(now_ms)
+  (cd "$game" && exec ./brakmoor) >"$work/game.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 4000); do
+    if xdotool search --onlyvisible --name '^\.:: Brakmoor ::\.$' >/dev/null 2>&1; then
+      shown=$(now_ms)
+      break
+    fi
+    sleep 0.002
+  done
+  if [ -z "$shown" ]; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    echo "no title window"
+    return 1
+  fi
+  ms=$((shown - start))
+  if [ "$seconds" -gt 0 ]; then
+    sleep 3 # the music is up
+    local before after
+    before=$(cpu_ticks "$pid")
+    sleep "$seconds"
+    after=$(cpu_ticks "$pid")
+    load=$(awk -v d=$((after - before)) -v t="$ticks" -v s="$seconds" \
+      'BEGIN { printf "%.2f", 100 * d / t / s }')
+  fi
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  echo "$ms $load"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+run 0 >/dev/null || { echo "the game did not start: $(tail -5 "$work/game.log")"; exit 1; } # warm-up
+: >"$work/results"
+for i in $(seq "$runs"); do
+  result=$(run "$idle") || { echo "run $i: $result"; exit 1; }
+  echo "run $i: title after $(echo "$result" | cut -d' ' -f1) ms, idle title $(echo "$result" | cut -d' ' -f2) % of a core"
+  echo "$result" >>"$work/results"
+done
+echo "median: title after $(cut -d' ' -f1 "$work/results" | median) ms," \
+  "idle title $(cut -d' ' -f2 "$work/results" | median) % of a core ($runs runs, ${idle} s each)"

@@ -1,0 +1,253 @@
+#include "platform/qt/QtMemoryPlayer.h"
+
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace brakmoor::qt {
+
+namespace {
+// A track longer than this is not held in memory: decoding stops there and the track ends
+// there (20 minutes of CD-quality stereo).
+constexpr qsizetype kMostBytes = 20LL * 60 * 44100 * 4;
+// The sink holds this much of the track, topped up every kFeedMs.
+constexpr qint64 kSinkBufferUs = 1'000'000;
+constexpr int kFeedMs = 250;
+} // namespace
+
+QtMemoryPlayer::QtMemoryPlayer(const std::string &file, const Settings &settings)
+    : decoder_(std::make_unique<QAudioDecoder>()),
+      volume_(settings.muted ? 0.0f
+                             : static_cast<float>(std::clamp(settings.volume, 0, 100)) / 100.0f),
+      enabled_(settings.enabled) {
+  feed_.setInterval(kFeedMs);
+  QObject::connect(&feed_, &QTimer::timeout, &buffer_, [this] { Feed(); });
+  end_.setSingleShot(true);
+  QObject::connect(&end_, &QTimer::timeout, &buffer_, [this] {
+    if (state_ == kPlaying) {
+      written_ = pcm_.size();
+      SetState(kStopped);
+    }
+  });
+  if (!QFileInfo(QString::fromStdString(file)).isFile()) {
+    decoded_ = failed_ = true; // nothing to play: silent, and nothing to report
+    decoder_.reset();
+    return;
+  }
+  QAudioDecoder *decoder = decoder_.get();
+  QObject::connect(decoder, &QAudioDecoder::bufferReady, decoder, [this] {
+    const QAudioBuffer buffer = decoder_->read();
+    if (!buffer.isValid()) {
+      return;
+    }
+    if (!format_.isValid()) {
+      format_ = buffer.format();
+    }
+    if (buffer.format() != format_ || pcm_.size() + buffer.byteCount() > kMostBytes) {
+      decoder_->stop();
+      DecoderFinished();
+      return;
+    }
+    pcm_.append(buffer.constData<char>(), buffer.byteCount());
+  });
+  QObject::connect(decoder, &QAudioDecoder::finished, decoder, [this] { DecoderFinished(); });
+  QObject::connect(decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), decoder,
+                   [this](QAudioDecoder::Error) {
+                     if (!decoded_) {
+                       failed_ = pcm_.isEmpty();
+                       DecoderFinished();
+                     }
+                   });
+  decoder_->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
+  decoder_->start();
+  if (settings.autoStart) {
+    Play();
+  }
+}
+
+QtMemoryPlayer::~QtMemoryPlayer() {
+  if (decoder_ != nullptr) {
+    QObject::disconnect(decoder_.get(), nullptr, nullptr, nullptr);
+  }
+  if (sink_ != nullptr) {
+    QObject::disconnect(sink_.get(), nullptr, nullptr, nullptr);
+    sink_->stop();
+  }
+}
+
+void QtMemoryPlayer::DecoderFinished() {
+  if (decoded_) {
+    return;
+  }
+  decoded_ = true;
+  failed_ = failed_ || pcm_.isEmpty() || !format_.isValid();
+  // The decoder is done with its file; it is let go from the event loop, not from its own signal.
+  if (decoder_ != nullptr) {
+    QObject::disconnect(decoder_.get(), nullptr, nullptr, nullptr);
+    decoder_.release()->deleteLater();
+  }
+  if (failed_) {
+    if (state_ != kStopped) {
+      SetState(kStopped);
+    }
+    return;
+  }
+  buffer_.setData(pcm_);
+  buffer_.open(QIODevice::ReadOnly);
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  if (!device.isNull()) {
+    sink_ = std::make_unique<QAudioSink>(device, format_);
+    sink_->setVolume(volume_);
+    sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferUs)));
+  }
+  if (state_ == kPlaying) {
+    Start(); // asked to play while decoding: from the beginning
+  }
+}
+
+// From the beginning of the track. A sink that ran dry at the end is simply fed again, so a loop
+// goes round without the sink being made again.
+void QtMemoryPlayer::Start() {
+  buffer_.seek(0);
+  written_ = 0;
+  leftMs_ = 0;
+  end_.stop();
+  if (sink_ == nullptr) {
+    end_.start(static_cast<int>(DurationMs())); // in silence, the track simply takes its time
+    return;
+  }
+  if (device_ == nullptr || sink_->state() == QAudio::StoppedState) {
+    device_ = sink_->start();
+  }
+  Feed();
+  feed_.start();
+}
+
+// Tops the sink up. Once the whole track is handed over, the end comes when what still waits in
+// the sink has played.
+void QtMemoryPlayer::Feed() {
+  if (device_ == nullptr || state_ != kPlaying) {
+    return;
+  }
+  const int frame = std::max(1, format_.bytesPerFrame());
+  qsizetype n = std::min<qsizetype>(sink_->bytesFree(), pcm_.size() - written_);
+  n -= n % frame;
+  if (n > 0) {
+    written_ += std::max<qint64>(0, device_->write(pcm_.constData() + written_, n));
+  }
+  if (written_ >= pcm_.size() && !end_.isActive()) {
+    feed_.stop();
+    const qsizetype waiting = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
+    end_.start(static_cast<int>(format_.durationForBytes(waiting) / 1000) + 1);
+  }
+}
+
+void QtMemoryPlayer::Play() {
+  if (failed_) {
+    return;
+  }
+  const int was = state_;
+  SetState(kPlaying);
+  if (!decoded_ || was == kPlaying) {
+    return; // a track still decoding starts when it is ready
+  }
+  if (was == kPaused && (sink_ == nullptr || sink_->state() == QAudio::SuspendedState)) {
+    if (sink_ != nullptr) {
+      sink_->resume();
+    }
+    if (leftMs_ > 0) {
+      end_.start(leftMs_);
+      leftMs_ = 0;
+    } else if (sink_ != nullptr) {
+      feed_.start();
+      Feed();
+    } else {
+      Start();
+    }
+    return;
+  }
+  Start();
+}
+
+void QtMemoryPlayer::Pause() {
+  if (state_ != kPlaying) {
+    return;
+  }
+  if (sink_ != nullptr && sink_->state() != QAudio::StoppedState) {
+    sink_->suspend();
+  }
+  feed_.stop();
+  if (end_.isActive()) {
+    leftMs_ = std::max(1, end_.remainingTime());
+    end_.stop();
+  }
+  SetState(kPaused);
+}
+
+void QtMemoryPlayer::Stop() {
+  if (failed_) {
+    return;
+  }
+  if (sink_ != nullptr) {
+    sink_->stop();
+    device_ = nullptr;
+  }
+  feed_.stop();
+  end_.stop();
+  written_ = 0;
+  leftMs_ = 0;
+  buffer_.seek(0);
+  SetState(kStopped);
+}
+
+std::int64_t QtMemoryPlayer::DurationMs() const {
+  return format_.isValid() ? format_.durationForBytes(pcm_.size()) / 1000 : 0;
+}
+
+std::int64_t QtMemoryPlayer::PositionMs() const {
+  if (!format_.isValid()) {
+    return 0;
+  }
+  if (sink_ == nullptr) { // playing in silence: the place is the time gone by
+    if (end_.isActive()) {
+      return std::max<std::int64_t>(0, DurationMs() - end_.remainingTime());
+    }
+    return state_ == kPaused ? std::max<std::int64_t>(0, DurationMs() - leftMs_) : 0;
+  }
+  // What was handed over, less what still waits in the sink.
+  const qsizetype waiting = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
+  return format_.durationForBytes(std::max<qsizetype>(0, written_ - waiting)) / 1000;
+}
+
+void QtMemoryPlayer::SetState(int state) {
+  if (state == state_) {
+    return;
+  }
+  state_ = state;
+  unreported_.push_back(state);
+  if (!reportPending_) {
+    reportPending_ = true;
+    QMetaObject::invokeMethod(
+        &buffer_, [this] { Report(); }, Qt::QueuedConnection);
+  }
+}
+
+// Reports go out from the event loop, never from inside a call of the rules.
+void QtMemoryPlayer::Report() {
+  reportPending_ = false;
+  const std::vector<int> reports = std::move(unreported_);
+  unreported_.clear();
+  for (const int state : reports) {
+    if (onPlayStateChange) {
+      onPlayStateChange(state);
+    }
+  }
+}
+
+} // namespace brakmoor::qt

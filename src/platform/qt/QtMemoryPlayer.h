@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QAudioFormat>
+#include <QBuffer>
+#include <QByteArray>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAudioDecoder;
+class QAudioSink;
+
+namespace brakmoor::qt {
+
+// A media player for one file that is decoded once, in the background, and then played from
+// memory: a track played over and over (the title's loop) costs no decoding after the first
+// time. Play, pause and stop behave as on the streaming player: the player reports playing when
+// asked to play, stopped at the end of the track (or when stopped). A file that cannot be
+// decoded is silent and reports nothing more than a stop. Without an audio device nothing is
+// heard and nothing waits.
+class QtMemoryPlayer : public MediaPlayer {
+public:
+  // file: the file's full path with '/' separators.
+  QtMemoryPlayer(const std::string &file, const Settings &settings);
+  ~QtMemoryPlayer() override;
+  QtMemoryPlayer(const QtMemoryPlayer &) = delete;
+  QtMemoryPlayer &operator=(const QtMemoryPlayer &) = delete;
+
+  void Play() override;
+  void Pause() override;
+  void Stop() override;
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+
+  // For tests and diagnostics: whether the track is decoded, its decoded length, and the place
+  // reached in it.
+  bool Decoded() const { return decoded_; }
+  std::int64_t DurationMs() const;
+  std::int64_t PositionMs() const;
+
+private:
+  void DecoderFinished();
+  void Start();
+  void Feed();
+  void SetState(int state);
+  void Report();
+
+  std::unique_ptr<QAudioDecoder> decoder_;
+  QByteArray pcm_;
+  QAudioFormat format_;
+  QBuffer buffer_;
+  std::unique_ptr<QAudioSink> sink_;
+  // The sink is fed a large buffer a few times a second (not pulled every 20 ms as Qt's pull mode
+  // does): the idle title costs next to nothing.
+  QIODevice *device_ = nullptr; // the sink's, while it runs
+  qsizetype written_ = 0;       // bytes of the track handed to the sink since its start
+  QTimer feed_;
+  // The end of the track: once all of it is in the sink (or, without an audio device, when the
+  // track has taken its time in silence). Pausing holds what is left of it.
+  QTimer end_;
+  int leftMs_ = 0;
+  float volume_ = 0.5f;
+  bool decoded_ = false;
+  bool failed_ = false;
+  int state_ = kStopped;
+  std::vector<int> unreported_;
+  bool reportPending_ = false;
+  bool enabled_ = true;
+};
+
+} // namespace brakmoor::qt
