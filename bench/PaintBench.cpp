@@ -26,8 +26,8 @@ std::vector<QString> Pictures() {
 void BM_PaintHeavyScene(benchmark::State &state) {
   Bench b;
   LayOut(b, kHeavy);
-  const SpriteWorld &world = b.program->sprites;
-  qt::SpritePainter painter(Pictures(), b.program->platform.screen.TwipsPerPixel(), 1.0);
+  const SpriteWorld &world = b.program.sprites;
+  qt::SpritePainter painter(Pictures(), b.program.platform.screen.TwipsPerPixel(), 1.0);
   const QPixmap background = qt::SpritePainter::RenderBackdrop(
       QStringLiteral(":/art/background.svg"), QSize(1920, 1080), 1.0);
   QImage frame(1920, 1080, QImage::Format_RGB32);

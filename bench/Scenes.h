@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "game/Sprites.h"
 #include "platform/sim/SimPlatform.h"
+#include "support/TestProgram.h"
 
 #include <memory>
 
@@ -11,24 +12,17 @@ namespace brakmoor::bench {
 
 // A program on fake seams with a 1920 x 1080 screen, running a game whose scene a benchmark
 // lays out: ships, live enemies and shots in flight, all seeded.
-struct Bench {
-  sim::SimPlatform sim;
-  Platform seams = sim.Seams();
-  std::unique_ptr<Program> program;
-  sim::FakeWindow window;
-  sim::FakeBanner banner;
+inline std::vector<std::uint8_t> BenchDataFile() {
+  std::vector<std::uint8_t> data{'M', 'X', 'G', 'A', 'M', 'E', ' '};
+  data.resize(31, 0);
+  data[7] = 24; // level table at 24: level 1 reads past the end, no instructions
+  return data;
+}
 
-  Bench() {
+struct Bench : test::TestProgram {
+  Bench() : TestProgram(BenchDataFile()) {
     sim.screen = sim::FakeScreen(1920, 1080);
-    std::vector<std::uint8_t> data{'M', 'X', 'G', 'A', 'M', 'E', ' '};
-    data.resize(31, 0);
-    data[7] = 24; // level table at 24: level 1 reads past the end, no instructions
-    sim.files.Put("arcade.dat", data);
-    program = std::make_unique<Program>(seams, ProgramConfig{"u", 80, "l", "w"});
-    program->loadGameWindow = [this]() -> WindowControl & { return window; };
-    program->loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
-    sim::FakeWindow title;
-    program->title.Load(title);
+    Load();
   }
 };
 
@@ -46,7 +40,7 @@ inline constexpr SceneShape kWorst{false, false, 500, 16001};
 // Lays out a scene: enemies of every type spread over the lower screen, shots of every kind
 // spread over the screen, player 0 firing (Space held). Seeded, so every run is the same.
 inline void LayOut(Bench &b, const SceneShape &shape, std::uint32_t seed = 7) {
-  Program &p = *b.program;
+  Program &p = b.program;
   GameState &s = p.state;
   s.GameMode = {shape.twoPlayers, false, false};
   p.game.StartGame("");

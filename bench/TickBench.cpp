@@ -15,16 +15,16 @@ void RunTick(benchmark::State &state, const SceneShape &shape) {
   Bench work;
   LayOut(work, shape);
   for (auto _ : state) {
-    work.program->state = snapshot.program->state;
-    work.program->sprites = snapshot.program->sprites;
-    work.program->random = snapshot.program->random;
-    work.program->game.MainTick();
+    work.program.state = snapshot.program.state;
+    work.program.sprites = snapshot.program.sprites;
+    work.program.random = snapshot.program.random;
+    work.program.game.MainTick();
     const auto start = std::chrono::steady_clock::now();
-    work.program->game.MainTick();
+    work.program.game.MainTick();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
-  state.counters["shots"] = snapshot.program->state.ActiveSlots.Count();
+  state.counters["shots"] = snapshot.program.state.ActiveSlots.Count();
 }
 
 void BM_TickTypical(benchmark::State &state) { RunTick(state, kTypical); }

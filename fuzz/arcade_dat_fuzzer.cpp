@@ -1,32 +1,15 @@
 // Feeds arbitrary bytes as arcade.dat through everything that reads it: the header, the level
 // scripts of levels 1 to 50 with every instruction run, and the chatter rules.
-#include "app/Program.h"
 #include "data/DataFile.h"
-#include "platform/sim/SimPlatform.h"
+#include "support/TestProgram.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace {
-
-struct Harness {
-  brakmoor::sim::SimPlatform sim;
-  brakmoor::Platform seams = sim.Seams();
-  brakmoor::Program program{seams, brakmoor::ProgramConfig{"u", 80, "l", "w"}};
-  brakmoor::sim::FakeWindow window;
-  brakmoor::sim::FakeBanner banner;
-  Harness() {
-    program.loadGameWindow = [this]() -> brakmoor::WindowControl & { return window; };
-    program.loadLevelUpBanner = [this]() -> brakmoor::BannerControl & { return banner; };
-  }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  static Harness h; // one program for the whole run, as in the game
   using namespace brakmoor;
+  static test::TestProgram h; // one program for the whole run, as in the game
   h.sim.files.files.clear();
   h.sim.files.Put(datafile::kFileName, std::vector<std::uint8_t>(data, data + size));
   // Nothing the fakes record may grow from one input to the next: growth looks like a leak to
@@ -36,12 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   h.sim.mediaPlayers.calls.clear();
   h.sim.soundOutput.played.clear();
   h.sim.soundOutput.preloaded.clear();
-  for (sim::FakeSocket *socket : h.sim.sockets.created) {
-    socket->calls.clear();
-    socket->sent.clear();
+  for (TcpSocket *socket : {&h.program.link.sckNet(), &h.program.link.sckServ(),
+                            &h.program.title.sckCheckUpdate(), &h.program.chatBox.sckIRC()}) {
+    sim::AsFake(*socket).calls.clear();
+    sim::AsFake(*socket).sent.clear();
   }
 
-  if (!h.program.title.Load(h.window)) {
+  if (!h.program.title.Load(h.titleWindow)) {
     return 0;
   }
   h.program.chatter.LoadChatterRules();

@@ -17,24 +17,11 @@ namespace {
 
 using test::SpinUntil;
 
-// A program whose sockets are real, on loopback; everything else is faked.
-struct LinkedProgram {
-  sim::SimPlatform sim;
-  qt::QtSocketFactory sockets;
-  Platform seams{sim.clock,   sockets,         sim.messageBox,  sim.settings, sim.shell,
-                 sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
-                 sim.process, sim.soundOutput, sim.mediaPlayers};
-  Program program{seams, ProgramConfig{"127.0.0.1", 9, "127.0.0.1", ""}};
-  sim::FakeBanner banner;
-  LinkedProgram() {
-    program.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
-  }
-};
-
 TEST(ScriptOverTheLink, SetVarAndSetLevelLinesGoOutInOrder) {
   QTcpServer peer;
   ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
-  LinkedProgram p;
+  qt::QtSocketFactory sockets; // real sockets on loopback; every other seam is faked
+  test::TestProgram p{test::MinimalDataFile(), sockets};
   p.program.state.GameMode = {false, true, false};
   p.program.state.CurrentLevel = 1;
   TcpSocket &link = p.program.link.sckNet();

@@ -153,6 +153,7 @@ TEST(EnemyFire, ShotPositionsKindsAndVelocitiesPerType) {
   };
   for (const EnemyFireCase &c : cases) {
     Scene t;
+    t.sckNet().state = TcpSocket::kConnected; // a send would be recorded
     const int j = t.AddEnemy(c.type, 1000, 6000.5f);
     t.game().EnemyFire(j);
     ASSERT_EQ(t.state().ProjectileCursor, static_cast<int>(c.xs.size())) << c.type;

@@ -217,6 +217,7 @@ TEST(RunInstruction, NextLevelRaisesTheLevelAndNothingIsSentInALocalGame) {
   TestProgram t(test::DataFile({{Op(kKill, 1, 3), Set(kKill, 1, 13, 1)}}));
   t.Load();
   t.program.game.StartGame("");
+  t.sckNet().state = TcpSocket::kConnected; // a send would be recorded
   Kill(t);
   EXPECT_EQ(t.state().CurrentLevel, 2);
   EXPECT_TRUE(t.state().SpawnRules.EnemiesFire);

@@ -155,6 +155,7 @@ TEST(Tick, AnEnemyBodyOverAShipHitsIt) {
 
 TEST(Hits, DamageThenDeathWithExplosionAndCry) {
   Scene t;
+  t.sckNet().state = TcpSocket::kConnected; // a send would be recorded
   t.state().Players[0].Lives = 3;
   t.PlaceShip(0, 2000, 1500);
   t.game().ApplyPlayerHit(0, 0);
