@@ -22,7 +22,7 @@ struct Harness {
     if (t.program.link.sckNet().State() == TcpSocket::kConnected) {
       return;
     }
-    t.sim.clock.Advance(5000); // let an error banner run out
+    t.sim.timers.Advance(5000); // let an error banner run out
     t.state().GameMode = {false, true, false};
     t.program.game.StartGame("host.test");
     t.sckNet().state = TcpSocket::kConnected;
@@ -60,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t n = rest.size() * share / 255;
     h.t.sckNet().Deliver(rest.substr(0, n));
     rest.erase(0, n);
-    h.t.sim.clock.Advance(50);
+    h.t.sim.timers.Advance(50);
     h.Check();
     h.EnsureGame();
   }
   h.t.sckNet().Deliver(rest);
-  h.t.sim.clock.Advance(50);
+  h.t.sim.timers.Advance(50);
   h.Check();
   return 0;
 }

@@ -13,10 +13,10 @@
 #include "game/GameState.h"
 #include "lobby/ChatBox.h"
 #include "lobby/ChatGlobals.h"
+#include "lobby/ChatLogin.h"
 #include "net/Link.h"
 #include "net/LinkReceiver.h"
 #include "net/NetworkSetup.h"
-#include "lobby/ChatLogin.h"
 #include "platform/Platform.h"
 
 #include <functional>

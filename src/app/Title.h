@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Texts.h"
+
 #include <functional>
 #include <string>
 
@@ -8,8 +10,6 @@ namespace brakmoor {
 class Program;
 class TcpSocket;
 class WindowControl;
-
-inline constexpr char kTitleCaption[] = ".:: Brakmoor ::.";
 
 // The title window's rules: the start-up sequence, hiding and showing the title, and what each
 // menu item and the lobby button do. The Qt window WndStartup hands its events to these.

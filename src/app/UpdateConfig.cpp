@@ -48,8 +48,9 @@ void ReadConfigLine(std::string_view line, int buildNumber, UpdateAddresses &add
     if (value.ends_with('\n')) {
       value.remove_suffix(1);
     }
-    // A host name holds no CR: one left by a CR LF line end would make the lobby unreachable.
-    if (value.ends_with('\r')) {
+    // A host name holds no CR: one left by a CR LF line end (or more, from a server that adds
+    // its own) would make the lobby unreachable.
+    while (value.ends_with('\r')) {
       value.remove_suffix(1);
     }
     effects.push_back({Kind::IrcServer, std::string(value), {}});

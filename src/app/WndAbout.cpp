@@ -64,7 +64,7 @@ WndAbout::WndAbout(Program &program)
   aEnemy_ = new AboutPictureBox("aEnemy", ":/art/enemy2.svg", about.aEnemy, twips_, this);
   aEnemy2_ = new AboutPictureBox("aEnemy2", ":/art/enemy1.svg", about.aEnemy2, twips_, this);
 
-  Label("lA0", kTitleCaption, 1320, 240, 1815, 255);
+  Label("lA0", kCaption, 1320, 240, 1815, 255);
   Label("lABuild", about.lABuild, 3360, 240, 1335, 255);
   Label("lA1", about.lA1, 1320, 720, 1575, 2295);
   Label("lA2", about.lA2, 3360, 720, 1935, 2295);

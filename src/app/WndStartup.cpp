@@ -28,7 +28,7 @@ void StretchedPicture::paintEvent(QPaintEvent *) {
 WndStartup::WndStartup(Program &program)
     : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program) {
   setObjectName("WndStartup");
-  setWindowTitle(QString::fromLatin1(kTitleCaption));
+  setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
   // Black behind the picture only: the menu bar keeps the system's colours.
   QPalette black = palette();

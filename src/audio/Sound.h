@@ -8,6 +8,21 @@ namespace brakmoor {
 
 class Program;
 
+// The game's own sounds by their ids in the table (1 to 45 are the chatter's conversation lines).
+namespace sound_id {
+inline constexpr int kArgh1 = 52; // the three death cries
+inline constexpr int kArgh2 = 53;
+inline constexpr int kArgh3 = 54;
+inline constexpr int kEverSeenLevel2 = 55;
+inline constexpr int kGotThem = 56;
+inline constexpr int kShootThem = 57;
+inline constexpr int kDie = 58;
+inline constexpr int kSaveUs = 59;
+inline constexpr int kYouAreAllDeadMeat = 60;
+inline constexpr int kDoYouLikeTheLensFlare = 61;
+inline constexpr int kIHaveAWifeAndChildren = 62;
+} // namespace sound_id
+
 // One slot of the sound table: a full path and the sound's length. An empty path plays nothing.
 struct SoundRec {
   std::string Path;

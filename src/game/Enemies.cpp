@@ -17,8 +17,10 @@ constexpr int kMinSpeed = 80;
 constexpr int kSpeedRange = 50;
 constexpr int kEnemyLaserVelocity = -400;
 constexpr int kEnemyMissileVelocity = -300;
-constexpr float kMissileOffset = 34;                // left of the enemy's centre
-constexpr int kKillVoices[] = {56, 58, 59, 60, 62}; // for draws 0, 4, 8, 12, 16 of 20
+constexpr float kMissileOffset = 34; // left of the enemy's centre
+// For draws 0, 4, 8, 12, 16 of 20.
+constexpr int kKillVoices[] = {sound_id::kGotThem, sound_id::kDie, sound_id::kSaveUs,
+                               sound_id::kYouAreAllDeadMeat, sound_id::kIHaveAWifeAndChildren};
 } // namespace
 
 void Game::InitEnemyTypes() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Int16.h"
+#include "common/Texts.h"
 #include "game/HitGrid.h"
 #include "platform/SpriteWorld.h"
 #include "platform/Timer.h"
@@ -17,11 +18,7 @@ class WindowControl;
 class BannerControl;
 
 inline constexpr int kTickMs = 50;
-inline constexpr char kGameCaption[] = ".:: Brakmoor ::.";
-inline constexpr char kAppTitle[] = "Brakmoor";
 inline constexpr char kPauseMessage[] = "PAUSE MODE";
-inline constexpr int kKeyEsc = 27;
-inline constexpr int kKeyP = 80;
 inline constexpr char kLevelUpText[] = "Well done! You're good enough for level ";
 inline constexpr char kLevel2Call[] = "\\sound\\calls\\1.wav";
 inline constexpr float kBannerWidth = 4860;

@@ -8,7 +8,6 @@ namespace brakmoor {
 namespace {
 constexpr int kLevel2BannerMs = 16000;
 constexpr int kBannerMs = 3000;
-constexpr int kCharEsc = 27;
 } // namespace
 
 std::string Game::LevelUpText(int level) { return kLevelUpText + link::Str(level) + " !"; }

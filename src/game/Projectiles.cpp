@@ -9,7 +9,7 @@ namespace brakmoor {
 
 namespace {
 constexpr int kLastCursorBeforeWrap = 15999;
-constexpr int kDeathCries[] = {52, 53, 54};
+constexpr int kDeathCries[] = {sound_id::kArgh1, sound_id::kArgh2, sound_id::kArgh3};
 } // namespace
 
 int Game::AdvanceCursor() {

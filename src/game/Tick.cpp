@@ -159,15 +159,15 @@ void Game::TickEnemies() {
           }
           switch (IntFloor(program_.random.Rnd() * 500)) {
           case 98:
-            program_.sound.PlaySoundId(57, false);
+            program_.sound.PlaySoundId(sound_id::kShootThem, false);
             break;
           case 10:
             if (s.CurrentLevel == 1) {
-              program_.sound.PlaySoundId(55, false);
+              program_.sound.PlaySoundId(sound_id::kEverSeenLevel2, false);
             }
             break;
           case 20:
-            program_.sound.PlaySoundId(61, false);
+            program_.sound.PlaySoundId(sound_id::kDoYouLikeTheLensFlare, false);
             break;
           case 100:
             program_.chatter.StartChatter();

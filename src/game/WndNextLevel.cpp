@@ -61,7 +61,7 @@ void WndNextLevel::Place(float leftTwips, float topTwips) {
 
 void WndNextLevel::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
-    program_.game.BannerKeyPress(27);
+    program_.game.BannerKeyPress(kCharEsc);
   }
 }
 

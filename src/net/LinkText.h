@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Int16.h"
+#include "game/GameState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ inline constexpr std::string_view kStart = "START";
 inline constexpr std::string_view kDied = "DIED";
 
 // Words of a line: SplitWords fills slots 0..10.
-inline constexpr int kWordSlots = 11;
+inline constexpr int kWordSlots = kNetWordCount;
 
 // --- Number texts ---------------------------------------------------------------------------
 

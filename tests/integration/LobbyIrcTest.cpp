@@ -30,7 +30,7 @@ int ServerPort() {
 struct LobbyPeer {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
-  Platform seams{sim.clock,   sockets,         sim.messageBox,  sim.settings, sim.shell,
+  Platform seams{sim.timers,   sockets,         sim.messageBox,  sim.settings, sim.shell,
                  sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
                  sim.process, sim.soundOutput, sim.mediaPlayers};
   Program program{seams, ProgramConfig{"127.0.0.1", 9, "127.0.0.1", ""}};

@@ -44,8 +44,8 @@ struct LoopbackGame {
   // Both clocks advance by ticks; the sockets deliver in between.
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) {
-      host.sim.clock.Advance(50);
-      client.sim.clock.Advance(50);
+      host.sim.timers.Advance(50);
+      client.sim.timers.Advance(50);
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
   }
@@ -99,7 +99,7 @@ TEST_P(NetworkGameOverLoopback, BothSidesPlayTheSameGame) {
   ASSERT_TRUE(SpinUntil([&] { return g.client.errorBanner.visible; }));
   EXPECT_FALSE(g.client.gameWindow.visible);
   EXPECT_TRUE(g.client.titleWindow.visible);
-  g.client.sim.clock.Advance(5000);
+  g.client.sim.timers.Advance(5000);
   EXPECT_FALSE(g.client.errorBanner.visible);
   EXPECT_TRUE(g.client.titleWindow.enabled);
   EXPECT_EQ(g.client.program.link.sckNet().State(), TcpSocket::kClosed);
@@ -140,7 +140,7 @@ TEST(NetworkGameSetup, APortInUseOnTheHostGivesTheBannerAndLeavesTheTitleUsable)
   ASSERT_TRUE(SpinUntil([&] { return host.errorBanner.visible; }));
   EXPECT_EQ(host.program.link.sckServ().State(), TcpSocket::kClosed);
   EXPECT_TRUE(host.titleWindow.visible);
-  host.sim.clock.Advance(5000);
+  host.sim.timers.Advance(5000);
   EXPECT_TRUE(host.titleWindow.enabled);
   EXPECT_FALSE(host.errorBanner.visible);
 }

@@ -123,7 +123,7 @@ Wav ReadWavFile(Files &files, const std::string &path) {
 struct ProgramBesideTheBuild {
   sim::SimPlatform sim;
   NativeFiles files{kBuildDir};
-  Platform seams{sim.clock,   sim.sockets,     sim.messageBox,  sim.settings, sim.shell,
+  Platform seams{sim.timers,   sim.sockets,     sim.messageBox,  sim.settings, sim.shell,
                  files,       sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
                  sim.process, sim.soundOutput, sim.mediaPlayers};
   Program program{seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"}};
@@ -580,13 +580,13 @@ TEST(QtMediaPlayer, TheTitleTrackLoopsOnARealPlayer) {
             QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<int>(data.size())));
   WatchedPlayers players(f.players);
   sim::SimPlatform sim;
-  Platform seams{sim.clock,   sim.sockets,     sim.messageBox, sim.settings, sim.shell,
+  Platform seams{sim.timers,   sim.sockets,     sim.messageBox, sim.settings, sim.shell,
                  f.files,     sim.screen,      sim.keyboard,   sim.pointer,  sim.timeOfDay,
                  sim.process, sim.soundOutput, players};
   Program program(seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"});
   sim::FakeWindow window;
   ASSERT_TRUE(program.title.Load(window));
-  sim.clock.Advance(Music::kTitleStartDelayMs); // the title player is made once the title shows
+  sim.timers.Advance(Music::kTitleStartDelayMs); // the title player is made once the title shows
   ASSERT_EQ(players.states.size(), 1u);
   const std::vector<int> &title = players.states[0];
 

@@ -30,7 +30,7 @@ struct NewsLabelSeen : NewsLabel {
 struct CheckingProgram {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
-  Platform seams{sim.clock,   sockets,         sim.messageBox,  sim.settings, sim.shell,
+  Platform seams{sim.timers,   sockets,         sim.messageBox,  sim.settings, sim.shell,
                  sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
                  sim.process, sim.soundOutput, sim.mediaPlayers};
   Program program;

@@ -58,7 +58,7 @@ struct Scene : TestProgram {
   }
   const Sprite &Shot(int n) { return sprites().Get(state().Projectiles[n].Sprite); }
 
-  void Tick(int n = 1) { sim.clock.Advance(50LL * n); }
+  void Tick(int n = 1) { sim.timers.Advance(50LL * n); }
 };
 
 } // namespace brakmoor::test

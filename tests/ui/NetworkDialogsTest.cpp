@@ -128,7 +128,7 @@ TEST(NetworkErrorBanner, SaysNetworkErrorInTheMiddleOfTheScreenForFiveSeconds) {
   EXPECT_EQ(label->text(), "Network Error");
   EXPECT_EQ(label->font().pointSizeF(), 13.5);
   EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
-  ui.sim.clock.Advance(5000);
+  ui.sim.timers.Advance(5000);
   EXPECT_FALSE(w.isVisible());
 }
 

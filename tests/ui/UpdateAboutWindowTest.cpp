@@ -201,10 +201,10 @@ TEST(AboutWindow, ThePicturesFollowTheAnimationAndOkGivesTheTitleBack) {
   QWidget *laser = w.findChild<QWidget *>("aLaser");
   QWidget *enemy = w.findChild<QWidget *>("aEnemy");
   QWidget *enemy2 = w.findChild<QWidget *>("aEnemy2");
-  ui.sim.clock.Advance(5 * 50);
+  ui.sim.timers.Advance(5 * 50);
   EXPECT_EQ(laser->y(), (1110 + 5 * 200) / 15);
   EXPECT_EQ(enemy2->x(), (4560 - 5 * 140) / 15);
-  ui.sim.clock.Advance(43 * 50);
+  ui.sim.timers.Advance(43 * 50);
   EXPECT_FALSE(enemy->isVisible());
   EXPECT_FALSE(enemy2->isVisible());
   EXPECT_FALSE(laser->isVisible());

@@ -21,7 +21,7 @@ struct AboutProgram : test::TestProgram {
   }
   About &about() { return program.about; }
   // Runs n ticks of the about box's timer in virtual time.
-  void Ticks(int n) { sim.clock.Advance(static_cast<std::int64_t>(n) * 50); }
+  void Ticks(int n) { sim.timers.Advance(static_cast<std::int64_t>(n) * 50); }
 };
 
 TEST(AboutBox, OpensFromTheTitleWithItsTextsAndStartsTheAnimation) {

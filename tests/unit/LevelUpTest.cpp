@@ -37,10 +37,10 @@ TEST(LevelUp, TheKillThatAdvancesShowsNoExplosionAndLevelTwoWaitsSixteenSeconds)
   EXPECT_EQ(t.sim.soundOutput.played.back(), "C:\\game\\sound\\calls\\1.wav");
   EXPECT_EQ(t.program.sound.SoundBusyMs, 0) << "the call does not pass the gate";
 
-  t.sim.clock.Advance(15999);
+  t.sim.timers.Advance(15999);
   EXPECT_TRUE(t.banner.visible);
   EXPECT_FALSE(t.state().SpawnRules.EnemiesFire);
-  t.sim.clock.Advance(1);
+  t.sim.timers.Advance(1);
   EXPECT_FALSE(t.banner.visible);
   EXPECT_TRUE(t.gameWindow.enabled);
   EXPECT_TRUE(t.game().MainAutomation().Enabled());
@@ -57,10 +57,10 @@ TEST(LevelUp, OtherLevelsWaitThreeSecondsInSilenceAndAClientOnlyResumes) {
     t.game().ShowLevelUp();
     EXPECT_EQ(t.game().msgTimer().Interval(), 3000);
     EXPECT_EQ(t.sim.soundOutput.played.size(), sounds);
-    t.sim.clock.Advance(2999);
+    t.sim.timers.Advance(2999);
     EXPECT_TRUE(t.banner.visible);
     t.state().EnemyCount = 7; // StartLevel would set it back to 0
-    t.sim.clock.Advance(1);
+    t.sim.timers.Advance(1);
     EXPECT_FALSE(t.banner.visible);
     EXPECT_TRUE(t.game().MainAutomation().Enabled());
     EXPECT_EQ(t.state().EnemyCount, client ? 7 : 0) << (client ? "client" : "local");
@@ -71,18 +71,18 @@ TEST(LevelUp, ASecondAdvanceWhileShownRestartsTheBannerAndEscEndsTheProgram) {
   Scene t;
   t.state().CurrentLevel = 2;
   t.game().ShowLevelUp();
-  t.sim.clock.Advance(10000);
+  t.sim.timers.Advance(10000);
   t.state().CurrentLevel = 3;
   t.game().ShowLevelUp();
   EXPECT_EQ(t.banner.text, "Well done! You're good enough for level  3 !");
-  t.sim.clock.Advance(2999);
+  t.sim.timers.Advance(2999);
   EXPECT_TRUE(t.banner.visible);
-  t.sim.clock.Advance(1);
+  t.sim.timers.Advance(1);
   EXPECT_FALSE(t.banner.visible);
 
   t.game().BannerKeyPress(13);
   EXPECT_TRUE(t.sim.process.exitCodes.empty());
-  t.game().BannerKeyPress(27);
+  t.game().BannerKeyPress(kCharEsc);
   EXPECT_EQ(t.sim.process.exitCodes, (std::vector<int>{0}));
 }
 

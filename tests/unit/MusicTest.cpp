@@ -39,7 +39,7 @@ void ExpectStoredSettings(const MediaPlayer::Settings &s) {
 // Loads the title and lets the moment pass after which its player is made.
 void LoadTitle(TestProgram &t) {
   t.Load();
-  t.sim.clock.Advance(Music::kTitleStartDelayMs);
+  t.sim.timers.Advance(Music::kTitleStartDelayMs);
 }
 
 TEST(Music, AtStartUpOnlyTheTitlePlayerIsMadeAndItStartsByItself) {
@@ -48,10 +48,10 @@ TEST(Music, AtStartUpOnlyTheTitlePlayerIsMadeAndItStartsByItself) {
   EXPECT_TRUE(t.titleWindow.visible);
   EXPECT_TRUE(TakeCalls(t).empty()) << "the title is shown before the media stack comes up";
   EXPECT_TRUE(t.sim.soundOutput.preloaded.empty());
-  t.sim.clock.Advance(Music::kTitleStartDelayMs);
+  t.sim.timers.Advance(Music::kTitleStartDelayMs);
   EXPECT_EQ(TakeCalls(t), (Calls{Call(kTitle, "created")}));
   EXPECT_EQ(t.sim.soundOutput.preloaded.size(), 36u) << "the sounds are read ahead then";
-  t.sim.clock.Advance(10000);
+  t.sim.timers.Advance(10000);
   EXPECT_TRUE(TakeCalls(t).empty()) << "made once";
   ASSERT_EQ(t.sim.mediaPlayers.players.size(), 1u);
   EXPECT_EQ(t.sim.mediaPlayers.players[0]->settings.media, kTitle);
@@ -138,7 +138,7 @@ TEST(Music, AGameStartedBeforeTheTitlePlayerIsMadeKeepsItPausedUntilTheTitleRetu
   t.Load();
   t.program.title.SinglePlayerChosen();
   TakeCalls(t);
-  t.sim.clock.Advance(Music::kTitleStartDelayMs);
+  t.sim.timers.Advance(Music::kTitleStartDelayMs);
   EXPECT_EQ(TakeCalls(t),
             (Calls{Call(kTitle, "created"), Call(kTitle, "disable"), Call(kTitle, "pause")}));
   t.program.game.KeyDown(27);

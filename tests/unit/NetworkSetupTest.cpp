@@ -38,8 +38,8 @@ struct Pair {
   // Both clocks advance together, the network delivering between their ticks.
   void Run(int ms) {
     for (int t = 0; t < ms; t += 50) {
-      host.sim.clock.Advance(50);
-      client.sim.clock.Advance(50);
+      host.sim.timers.Advance(50);
+      client.sim.timers.Advance(50);
       net.Pump();
     }
   }
@@ -155,11 +155,11 @@ TEST(NetworkGame, EscOnOneSideShowsTheBannerOnTheOtherForFiveSeconds) {
   EXPECT_EQ(c.sckNet().State(), TcpSocket::kClosed);
 
   // Close and error may both come: a second Create starts the 5 s again.
-  c.sim.clock.Advance(3000);
+  c.sim.timers.Advance(3000);
   c.program.network.Create();
-  c.sim.clock.Advance(4999);
+  c.sim.timers.Advance(4999);
   EXPECT_TRUE(c.errorBanner.visible);
-  c.sim.clock.Advance(1);
+  c.sim.timers.Advance(1);
   EXPECT_FALSE(c.errorBanner.visible);
   EXPECT_TRUE(c.titleWindow.enabled);
   EXPECT_FALSE(c.program.network.TmrNetError().Enabled());
@@ -220,7 +220,7 @@ TEST(NetworkGame, APortInUseOnTheHostGivesTheBannerAndLeavesNothingOpen) {
   EXPECT_EQ(second.sckServ().State(), TcpSocket::kClosed);
   EXPECT_EQ(second.sckNet().State(), TcpSocket::kClosed);
   EXPECT_TRUE(second.titleWindow.visible);
-  second.sim.clock.Advance(5000);
+  second.sim.timers.Advance(5000);
   EXPECT_TRUE(second.titleWindow.enabled);
   // The first host still waits for its client.
   EXPECT_EQ(p.host.sckServ().State(), TcpSocket::kListening);

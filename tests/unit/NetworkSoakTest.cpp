@@ -88,8 +88,8 @@ TEST(NetworkSoak, AnHourOfRandomPlayKeepsTheLinkAndEveryTableInBounds) {
       press(host);
       press(client);
     }
-    host.sim.clock.Advance(50);
-    client.sim.clock.Advance(50);
+    host.sim.timers.Advance(50);
+    client.sim.timers.Advance(50);
     net.Pump();
     mostLevel = std::max(mostLevel, static_cast<int>(client.state().CurrentLevel));
     kills = std::max(kills, static_cast<int>(host.state().LevelState.KillCount));
@@ -101,8 +101,8 @@ TEST(NetworkSoak, AnHourOfRandomPlayKeepsTheLinkAndEveryTableInBounds) {
       host.program.game.KeyDown(kKeyEsc);
       net.Pump();
       ASSERT_TRUE(client.errorBanner.visible);
-      host.sim.clock.Advance(5000);
-      client.sim.clock.Advance(5000);
+      host.sim.timers.Advance(5000);
+      client.sim.timers.Advance(5000);
       startGame();
       ASSERT_TRUE(client.program.game.MainAutomation().Enabled()) << "game " << games + 1;
       ++games;

@@ -106,7 +106,7 @@ std::string Replay() {
     } else if (step % 200 < 60) {
       down.insert(Key::Up);
     }
-    t.sim.clock.Advance(50);
+    t.sim.timers.Advance(50);
 
     const GameState &s = t.state();
     if (s.LevelState.KillCount > lastKills) {

@@ -9,7 +9,7 @@ namespace brakmoor::sim {
 
 // Every seam as a deterministic fake, ready to hand to a program object.
 struct SimPlatform {
-  VirtualClock clock;
+  VirtualClock timers; // every timer of the program, on virtual time
   FakeSocketFactory sockets;
   FakeMessageBox messageBox;
   MemorySettings settings;
@@ -26,7 +26,7 @@ struct SimPlatform {
   Platform Seams() { return Seams(sockets); }
   // Every seam faked but the sockets: real ones, for programs that play over loopback.
   Platform Seams(SocketFactory &realSockets) {
-    return Platform{clock,    realSockets, messageBox, settings, shell,       files,       screen,
+    return Platform{timers,   realSockets, messageBox, settings, shell,       files,       screen,
                     keyboard, pointer,     timeOfDay,  process,  soundOutput, mediaPlayers};
   }
 };
