@@ -53,11 +53,16 @@ wait_titled() {
   return 1
 }
 
+# White where two screenshots differ, black elsewhere: $E2E_WORK/diff.png.
+change_mask() {
+  compare -fuzz 15% "$1" "$2" -compose src -highlight-color white -lowlight-color black \
+    "$E2E_WORK/diff.png" 2>/dev/null
+}
+
 # Per 8-pixel column band of the lower screen, 1 where the screenshot differs from the reference
 # over a sizeable part of the band (an enemy), 0 elsewhere.
 enemy_bands() {
-  compare -fuzz 15% "$1" "$2" -compose src -highlight-color white -lowlight-color black \
-    "$E2E_WORK/diff.png" 2>/dev/null
+  change_mask "$1" "$2"
   convert "$E2E_WORK/diff.png" -crop 1024x520+0+240 +repage -colorspace gray \
     -scale 128x1! -depth 8 txt:- | awk -F'[(,)]' 'NR > 1 { print ($3 > 6 ? 1 : 0) }' | tr -d '\n'
 }
@@ -65,11 +70,20 @@ enemy_bands() {
 # The mean x of the pixels that changed in the strip of ships right of the starting places
 # (x 330 to 740, the top 66 rows).
 centre_of_change() {
-  compare -fuzz 15% "$1" "$2" -compose src -highlight-color white -lowlight-color black \
-    "$E2E_WORK/diff.png" 2>/dev/null
+  change_mask "$1" "$2"
   convert "$E2E_WORK/diff.png" -crop 410x66+330+0 +repage -colorspace gray -scale 410x1! \
     -depth 8 txt:- | awk -F'[(,)]' 'NR > 1 { w += $3; s += $3 * ($1 + 330) }
       END { if (w > 0) printf "%d", s / w }'
+}
+
+# Launches a copy on the current display and opens its network dialog, focused; sets GAME_PID,
+# TITLE and DIALOG. $2 names the side in a failure.
+launch_to_network_dialog() {
+  e2e_launch "$1"
+  TITLE=$(e2e_window '^\.:: Brakmoor ::\.$') || true
+  [ -n "$TITLE" ] || fail "$2: no title"
+  DIALOG=$(open_network_dialog "$TITLE") || fail "$2: no network dialog"
+  xdotool windowfocus --sync "$DIALOG"
 }
 
 # Pixels unlike the reference in a rectangle: x y w h.
@@ -90,12 +104,9 @@ client_dir=$(e2e_install "$binary" "$data")
 
 # The host creates the game and waits.
 export DISPLAY=$host_display
-e2e_launch "$host_dir"
+launch_to_network_dialog "$host_dir" host
 host_pid=$GAME_PID
-host_title=$(e2e_window '^\.:: Brakmoor ::\.$') || true
-[ -n "$host_title" ] || fail "no title on the host"
-dialog=$(open_network_dialog "$host_title") || fail "host: no network dialog"
-xdotool windowfocus --sync "$dialog"
+host_title=$TITLE
 xdotool key alt+c
 host_game=""
 for _ in $(seq 50); do
@@ -110,12 +121,9 @@ import -window root "$E2E_WORK/reference.png"
 
 # The client joins.
 export DISPLAY=$client_display
-e2e_launch "$client_dir"
+launch_to_network_dialog "$client_dir" client
 client_pid=$GAME_PID
-client_title=$(e2e_window '^\.:: Brakmoor ::\.$') || true
-[ -n "$client_title" ] || fail "no title on the client"
-dialog=$(open_network_dialog "$client_title") || fail "client: no network dialog"
-xdotool windowfocus --sync "$dialog"
+client_title=$TITLE
 xdotool key alt+j
 connect=$(wait_titled "Remote server") || fail "client: no address dialog"
 click_in "$connect" 192 25 # the address box
