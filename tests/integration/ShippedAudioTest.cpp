@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -123,7 +124,7 @@ Wav ReadWavFile(Files &files, const std::string &path) {
 struct ProgramBesideTheBuild {
   sim::SimPlatform sim;
   NativeFiles files{kBuildDir};
-  Platform seams{sim.timers,   sim.sockets,     sim.messageBox,  sim.settings, sim.shell,
+  Platform seams{sim.timers,  sim.sockets,     sim.messageBox,  sim.settings, sim.shell,
                  files,       sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
                  sim.process, sim.soundOutput, sim.mediaPlayers};
   Program program{seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"}};
@@ -537,6 +538,51 @@ TEST(QtMemoryPlayer, DecodesOnceAndLoopsFromMemory) {
   EXPECT_EQ(reports.states.back(), MediaPlayer::kStopped);
 }
 
+// The track is scaled once by the player's volume, as the sink would scale it while playing:
+// every sample format about its silence, full volume untouched, mute to silence.
+TEST(QtMemoryPlayer, ScalesTheDecodedTrackByItsVolume) {
+  const auto bytes = [](const auto &samples) {
+    return QByteArray(reinterpret_cast<const char *>(samples.data()),
+                      static_cast<qsizetype>(samples.size() * sizeof(samples[0])));
+  };
+  const auto format = [](QAudioFormat::SampleFormat sampleFormat) {
+    QAudioFormat f;
+    f.setSampleRate(44100);
+    f.setChannelCount(2);
+    f.setSampleFormat(sampleFormat);
+    return f;
+  };
+  struct Row {
+    const char *what;
+    QAudioFormat::SampleFormat sampleFormat;
+    float volume;
+    QByteArray in, want;
+  };
+  const std::vector<Row> rows = {
+      {"int16 at half", QAudioFormat::Int16, 0.5f,
+       bytes(std::array<std::int16_t, 4>{1000, -1000, 32767, -32768}),
+       bytes(std::array<std::int16_t, 4>{500, -500, 16383, -16384})},
+      {"int16 at full", QAudioFormat::Int16, 1.0f,
+       bytes(std::array<std::int16_t, 2>{32767, -32768}),
+       bytes(std::array<std::int16_t, 2>{32767, -32768})},
+      {"int16 muted", QAudioFormat::Int16, 0.0f, bytes(std::array<std::int16_t, 2>{1234, -1}),
+       bytes(std::array<std::int16_t, 2>{0, 0})},
+      {"uint8 about 128", QAudioFormat::UInt8, 0.5f,
+       bytes(std::array<std::uint8_t, 3>{228, 28, 128}),
+       bytes(std::array<std::uint8_t, 3>{178, 78, 128})},
+      {"int32 at a quarter", QAudioFormat::Int32, 0.25f,
+       bytes(std::array<std::int32_t, 2>{2147483647, -2147483647 - 1}),
+       bytes(std::array<std::int32_t, 2>{536870911, -536870912})},
+      {"float at half", QAudioFormat::Float, 0.5f, bytes(std::array<float, 2>{1.0f, -0.5f}),
+       bytes(std::array<float, 2>{0.5f, -0.25f})},
+  };
+  for (const Row &row : rows) {
+    QByteArray pcm = row.in;
+    qt::ScaleSamples(pcm, format(row.sampleFormat), row.volume);
+    EXPECT_EQ(pcm.toHex(' '), row.want.toHex(' ')) << row.what;
+  }
+}
+
 // Real players that also tell the test what they report.
 class WatchedPlayers : public MediaPlayerFactory {
 public:
@@ -580,7 +626,7 @@ TEST(QtMediaPlayer, TheTitleTrackLoopsOnARealPlayer) {
             QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<int>(data.size())));
   WatchedPlayers players(f.players);
   sim::SimPlatform sim;
-  Platform seams{sim.timers,   sim.sockets,     sim.messageBox, sim.settings, sim.shell,
+  Platform seams{sim.timers,  sim.sockets,     sim.messageBox, sim.settings, sim.shell,
                  f.files,     sim.screen,      sim.keyboard,   sim.pointer,  sim.timeOfDay,
                  sim.process, sim.soundOutput, players};
   Program program(seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"});

@@ -9,6 +9,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace brakmoor::qt {
 
@@ -19,7 +21,41 @@ constexpr qsizetype kMostBytes = 20LL * 60 * 44100 * 4;
 // The sink holds this much of the track, topped up every kFeedMs.
 constexpr qint64 kSinkBufferUs = 1'000'000;
 constexpr int kFeedMs = 250;
+template <typename Sample, typename Wide> void ScaleEach(QByteArray &pcm, float volume, Wide zero) {
+  const qsizetype count = pcm.size() / static_cast<qsizetype>(sizeof(Sample));
+  auto *data = reinterpret_cast<unsigned char *>(pcm.data());
+  for (qsizetype i = 0; i < count; ++i) {
+    Sample sample;
+    std::memcpy(&sample, data + i * sizeof(Sample), sizeof(Sample));
+    sample =
+        static_cast<Sample>(static_cast<Wide>(static_cast<Wide>(sample) - zero) * volume + zero);
+    std::memcpy(data + i * sizeof(Sample), &sample, sizeof(Sample));
+  }
+}
 } // namespace
+
+void ScaleSamples(QByteArray &pcm, const QAudioFormat &format, float volume) {
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  if (volume == 1.0f) {
+    return;
+  }
+  switch (format.sampleFormat()) {
+  case QAudioFormat::UInt8:
+    ScaleEach<std::uint8_t, float>(pcm, volume, 128.0f);
+    break;
+  case QAudioFormat::Int16:
+    ScaleEach<std::int16_t, float>(pcm, volume, 0.0f);
+    break;
+  case QAudioFormat::Int32:
+    ScaleEach<std::int32_t, double>(pcm, volume, 0.0);
+    break;
+  case QAudioFormat::Float:
+    ScaleEach<float, float>(pcm, volume, 0.0f);
+    break;
+  default:
+    break;
+  }
+}
 
 QtMemoryPlayer::QtMemoryPlayer(const std::string &file, const Settings &settings)
     : decoder_(std::make_unique<QAudioDecoder>()),
@@ -98,12 +134,14 @@ void QtMemoryPlayer::DecoderFinished() {
     }
     return;
   }
+  // The volume never changes while the player lives: the track is scaled once, here, and the sink
+  // plays it at full volume.
+  ScaleSamples(pcm_, format_, volume_);
   buffer_.setData(pcm_);
   buffer_.open(QIODevice::ReadOnly);
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (!device.isNull()) {
     sink_ = std::make_unique<QAudioSink>(device, format_);
-    sink_->setVolume(volume_);
     sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferUs)));
   }
   if (state_ == kPlaying) {
