@@ -131,10 +131,12 @@ void Game::ClearLevel() {
     e.Gone = false;
     e.Exploding = false;
   }
-  for (int n = 0; n < kProjectileSlots; ++n) {
+  // Only slots that were given a sprite can hold one or be in flight.
+  s.SpriteSlots.ForEach([&](int n) {
     world.Release(s.Projectiles[n].Sprite);
     s.SetProjectileActive(n, false);
-  }
+  });
+  s.SpriteSlots.Clear();
   for (Int16 &count : s.EnemySpriteCount) {
     count = 0;
   }

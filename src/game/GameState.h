@@ -70,9 +70,10 @@ struct ProjectileRec {
   SpriteRef Sprite;
 };
 
-// The slots whose projectile is Active, kept in step with ProjectileRec::Active, so that the tick
-// visits only the slots in flight, in slot order, without touching the rest of the pool.
-class ActiveSlotSet {
+// A set of projectile slots. The tick visits only the slots in flight (ActiveSlots), in slot
+// order, and clearing a level visits only the slots that were given a sprite (SpriteSlots),
+// without touching the rest of the 16001-slot pool.
+class SlotSet {
 public:
   void Set(int n, bool on) {
     const std::uint64_t bit = std::uint64_t{1} << (n & 63);
@@ -95,6 +96,7 @@ public:
       }
     }
   }
+  void Clear() { words_.fill(0); }
   int Count() const {
     int count = 0;
     for (std::uint64_t w : words_) {
@@ -121,7 +123,8 @@ struct GameState {
   Table<EnemyRec, kEnemyTableSize> Enemies;
   Table<EnemyTypeRec, kEnemyTypeCount> EnemyTypes;
   Table<ProjectileRec, kProjectileSlots> Projectiles;
-  ActiveSlotSet ActiveSlots;
+  SlotSet ActiveSlots; // kept in step with ProjectileRec::Active
+  SlotSet SpriteSlots; // every slot given a sprite since the level was last cleared (or more)
 
   Int16 ProjectileCursor;
   Int16 EnemyCount;
@@ -140,6 +143,11 @@ struct GameState {
   void SetProjectileActive(int n, bool active) {
     Projectiles[n].Active = active;
     ActiveSlots.Set(n, active);
+  }
+  // The one way to give a projectile its sprite.
+  void SetProjectileSprite(int n, const SpriteRef &sprite) {
+    Projectiles[n].Sprite = sprite;
+    SpriteSlots.Set(n, true);
   }
 };
 

@@ -33,7 +33,7 @@ void Game::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16 top, Int1
   shown.Visible = true;
   world.ToFront(sprite);
   ProjectileRec &slot = s.Projectiles[s.ProjectileCursor];
-  slot.Sprite = sprite;
+  s.SetProjectileSprite(s.ProjectileCursor, sprite);
   slot.Velocity = velocity;
   s.SetProjectileActive(s.ProjectileCursor, true);
 }

@@ -193,6 +193,14 @@ TEST(Pool, LaunchesRunThroughTheSlotsAndWrapAfter16000) {
   EXPECT_EQ(t.state().ProjectileCursor, 1);
   EXPECT_EQ(t.sprites().InstanceCount(kPlLaser), 16001) << "a relaunch replaces the old sprite";
   EXPECT_EQ(t.state().ActiveSlots.Count(), 16001);
+
+  // Clearing the level releases every one of them, and again after the next launch.
+  for (int round = 0; round < 2; ++round) {
+    t.program.game.ClearLevel();
+    EXPECT_EQ(t.sprites().InstanceCount(kPlLaser), 0) << "round " << round;
+    EXPECT_EQ(t.state().ActiveSlots.Count(), 0) << "round " << round;
+    t.game().PlayerFire(0);
+  }
 }
 
 TEST(Pool, ASpentLaserSlotIsReusedWithoutALeftoverSprite) {

@@ -177,8 +177,8 @@ TEST(ClearLevel, ReleasesEveryLevelSpriteAndLeavesTheRest) {
     e.ExplosionTicks = 7;
   }
   for (int n : {0, 1, 8000, 16000}) {
-    s.Projectiles[n].Sprite = w.Make(n % 2 ? kPlLaser : kEnMissile, n);
-    s.Projectiles[n].Active = true;
+    s.SetProjectileSprite(n, w.Make(n % 2 ? kPlLaser : kEnMissile, n));
+    s.SetProjectileActive(n, true);
   }
   s.EnemySpriteCount[4] = 12;
   s.ProjectileCursor = 321;
