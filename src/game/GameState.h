@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Int16.h"
+#include "common/NetWords.h"
 #include "platform/SpriteWorld.h"
 
 #include <array>
@@ -15,8 +16,6 @@ inline constexpr int kLastEnemy = 500;
 inline constexpr int kEnemyTypeCount = 5;      // types 0 to 4
 inline constexpr int kProjectileSlots = 16001; // slots 0 to 16000
 inline constexpr int kPlayerCount = 2;
-// NetWords: the words of a link line, slots 0 to 10.
-inline constexpr int kNetWordCount = 11;
 inline constexpr int kBuildNumber = 23;
 
 struct GameModeRec {

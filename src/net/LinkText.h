@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Int16.h"
-#include "game/GameState.h"
+#include "common/NetWords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -214,10 +214,3 @@ TEST(GameWindow, KeyStateFollowsPressReleaseAndFocusLoss) {
 
 } // namespace
 } // namespace brakmoor
-
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

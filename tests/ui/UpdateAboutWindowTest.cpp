@@ -220,10 +220,3 @@ TEST(AboutWindow, ThePicturesFollowTheAnimationAndOkGivesTheTitleBack) {
 
 } // namespace
 } // namespace brakmoor
-
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
