@@ -29,7 +29,6 @@ WndStartup::WndStartup(Program &program)
     : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program) {
   setObjectName("WndStartup");
   setWindowTitle(QString::fromLatin1(kCaption));
-  setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
   // Black behind the picture only: the menu bar keeps the system's colours.
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);

@@ -11,13 +11,20 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QTimer>
 
+#include <future>
 #include <memory>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brakmoor"));
   QApplication::setQuitOnLastWindowClosed(false); // the title's close ends the program itself
+  // The font database is read on another core while this one decodes the title's picture and
+  // builds its window: the title shows sooner.
+  auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
 
   brakmoor::qt::QtPlatform qt(QApplication::applicationDirPath().toStdString());
   brakmoor::Platform seams = qt.Seams();
@@ -80,5 +87,8 @@ int main(int argc, char *argv[]) {
   if (!program.title.Load(wndStartup)) {
     return 1;
   }
+  // Every window's icon, made once the title is on the screen.
+  QTimer::singleShot(0,
+                     [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg"))); });
   return QApplication::exec();
 }

@@ -52,7 +52,6 @@ WndMain::WndMain(Program &program, qt::QtKeyboard &keyboard)
       painter_(FamilyPictures(), program.platform.screen.TwipsPerPixel(), ScreenRatio()),
       background_(BackgroundPicture(program.platform.screen)) {
   setWindowTitle(QString::fromLatin1(kCaption));
-  setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
   setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no flicker from erasing
   setAutoFillBackground(false);
   setFocusPolicy(Qt::StrongFocus);

@@ -11,7 +11,6 @@ WndNetConnect::WndNetConnect(NetworkSetup &setup, const Screen &screen)
     : WindowOf(nullptr, qt::FixedDialogFlags()) {
   setObjectName("WndNetConnect");
   setWindowTitle(QStringLiteral("Remote server"));
-  setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
   const qt::Twips twips(screen);
   qt::SetFixedTwipsSize(*this, twips, 4155, 1500);
   QPalette black = palette();

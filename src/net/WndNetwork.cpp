@@ -26,7 +26,6 @@ WndNetwork::WndNetwork(NetworkSetup &setup, const Screen &screen)
     : WindowOf(nullptr, qt::FixedDialogFlags()) {
   setObjectName("WndNetwork");
   setWindowTitle(QStringLiteral("Network game"));
-  setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
   const qt::Twips twips(screen);
   qt::SetFixedTwipsSize(*this, twips, 3015, 3090);
   for (const ButtonRow &row : kButtons) {
