@@ -7,7 +7,8 @@
 # Makes a minimal Debian 12 root with debootstrap in a temporary folder and, chrooted into it:
 # installs the .deb with apt-get (which must pull every dependency itself), starts the game as an
 # ordinary user from the desktop entry's Exec line under Xvfb until the title window shows, quits
-# it from its menu, then removes and purges the package and checks that none of its files is left.
+# it from its menu, then removes it, installs it again and removes it with --purge, checking each
+# time that none of its files is left.
 # Needs root, debootstrap and network access to the mirror. Prints PASS or the step that failed.
 set -euo pipefail
 deb=$(realpath "$1")
@@ -16,6 +17,7 @@ mirror=${2:-http://deb.debian.org/debian}
 command -v debootstrap >/dev/null || { echo "install debootstrap"; exit 2; }
 
 root=$(mktemp -d /var/tmp/brakmoor-fresh.XXXXXX)
+chmod 755 "$root" # apt downloads as its own user
 cleanup() {
   set +e
   # Processes started in the root (Xvfb, the game) are stopped by their recorded pids.
@@ -47,7 +49,7 @@ echo "== apt-get install ./$name"
 in_root apt-get update -qq
 in_root apt-get install -y -q "./tmp/$name" >"$root/tmp/install.log" 2>&1 ||
   fail "apt-get install failed: $(tail -20 "$root/tmp/install.log")"
-grep -E '^(The following NEW packages|[0-9]+ upgraded)' -A0 "$root/tmp/install.log" || true
+grep -E '^[0-9]+ upgraded' "$root/tmp/install.log" || true
 in_root dpkg -L brakmoor >"$root/tmp/brakmoor.files"
 echo "the package installed $(wc -l <"$root/tmp/brakmoor.files") paths"
 
@@ -83,16 +85,26 @@ chmod 755 "$root/tmp/start.sh"
 in_root su -l player -c 'echo "PATH of a login: $PATH"; sh /tmp/start.sh' ||
   fail "the game did not start from its desktop entry"
 
-echo "== apt-get remove, then purge"
-in_root apt-get remove -y -q brakmoor >/dev/null 2>&1 || fail "apt-get remove failed"
-left=""
-while read -r path; do
-  # Folders shared with other packages (/usr, /usr/share/icons/...) stay; the game's own go.
-  if [ -L "$root$path" ] || [ -f "$root$path" ]; then left+=" $path"; fi
-done <"$root/tmp/brakmoor.files"
-[ -z "$left" ] || fail "files left after remove:$left"
-[ ! -e "$root/usr/lib/games/brakmoor" ] || fail "/usr/lib/games/brakmoor is left after remove"
-in_root apt-get purge -y -q brakmoor >/dev/null 2>&1 || fail "apt-get purge failed"
+# Every file and link the package installed is gone, and so is the game's own folder.
+check_gone() {
+  local left="" path
+  while read -r path; do
+    # Folders shared with other packages (/usr, /usr/share/icons/...) stay; the game's own go.
+    if [ -L "$root$path" ] || [ -f "$root$path" ]; then left+=" $path"; fi
+  done <"$root/tmp/brakmoor.files"
+  [ -z "$left" ] || fail "files left after $1:$left"
+  [ ! -e "$root/usr/lib/games/brakmoor" ] || fail "/usr/lib/games/brakmoor is left after $1"
+}
+echo "== apt-get remove"
+in_root apt-get remove -y -q brakmoor >"$root/tmp/remove.log" 2>&1 ||
+  fail "apt-get remove failed: $(tail -5 "$root/tmp/remove.log")"
+check_gone "apt-get remove"
+echo "== install again, then apt-get remove --purge"
+in_root apt-get install -y -q "./tmp/$name" >"$root/tmp/install.log" 2>&1 ||
+  fail "apt-get install failed the second time: $(tail -20 "$root/tmp/install.log")"
+in_root apt-get remove --purge -y -q brakmoor >"$root/tmp/remove.log" 2>&1 ||
+  fail "apt-get remove --purge failed: $(tail -5 "$root/tmp/remove.log")"
+check_gone "apt-get remove --purge"
 status=$(in_root dpkg-query -W -f='${Status}' brakmoor 2>/dev/null || true)
 case "$status" in
 "" | *not-installed) ;;
