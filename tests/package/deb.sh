@@ -17,7 +17,9 @@ fail() {
 (cd "$build" && cpack --config CPackConfig.cmake -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(tail -20 "$work/cpack.log")"
 debs=("$work"/out/brakmoor_*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single brakmoor .deb: ${debs[*]}"
+if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "cpack made no single brakmoor .deb: ${debs[*]}"
+fi
 deb=${debs[0]}
 [ "$(basename "$deb")" = "brakmoor_${version}_$(dpkg --print-architecture).deb" ] ||
   fail "the package file is named $(basename "$deb")"

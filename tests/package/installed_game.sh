@@ -44,6 +44,10 @@ cmp -s "$svg" "$source/assets/art/icon.svg" || fail "the scalable icon is not th
 # The command of the entry's Exec line, without field codes, as a desktop would run it.
 command_line=$(sed -n 's/^Exec=//p' "$desktop" | sed -E 's/ %[a-zA-Z]//g')
 [ -n "$command_line" ] || fail "the entry has no Exec line"
+found=$(PATH="$prefix/games:$PATH" command -v "${command_line%% *}")
+if [ "$found" != "$prefix/games/brakmoor" ] || [ ! -L "$found" ]; then
+  fail "the entry's command is $found, not the link games/brakmoor"
+fi
 mkdir -p "$E2E_WORK/home"
 launch_installed() {
   (cd "$E2E_WORK/home" && HOME="$E2E_WORK/home" PATH="$prefix/games:$PATH" exec $command_line) \
