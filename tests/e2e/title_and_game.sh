@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The game under a real X server: the title covers the screen, the menu's access keys start a
 # one-player game with the ship on screen, Esc brings the title back and Quit ends the program.
+# On the way it keeps a screenshot of the title and one of play in the given folder (the README's
+# pictures come from there).
 set -uo pipefail
 binary=$1
 data=$2
 art=$3
+shots=${4:-}
 . "$(dirname "$0")/lib.sh"
 
 e2e_start_x 1280x1024
@@ -17,6 +20,11 @@ echo "title shown after $((($(date +%s%N) - start) / 1000000)) ms"
 
 eval "$(xdotool getwindowgeometry --shell "$title")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1280,1024" ] || fail "title covers $X,$Y ${WIDTH}x$HEIGHT"
+if [ -n "$shots" ]; then
+  mkdir -p "$shots"
+  sleep 1 # the picture is painted
+  import -window root "$shots/title.png"
+fi
 
 game=$(e2e_start_one_player "$title") || fail "could not start a one-player game"
 sleep 0.5 # let the first frames paint
@@ -51,6 +59,22 @@ moved_to=$(differing 120 0 600 66)
 echo "after Right: unlike the background at the old place $left_behind, further right $moved_to"
 [ "${left_behind%.*}" -lt 200 ] || fail "the ship did not leave its place"
 [ "${moved_to%.*}" -gt 1200 ] || fail "the ship is not further right"
+
+if [ -n "$shots" ]; then
+  # A few seconds of play: enemies rise into view while the ship sweeps and fires.
+  for i in $(seq 24); do
+    case $((i % 8)) in
+    0) xdotool keyup Left keydown Right ;;
+    4) xdotool keyup Right keydown Left ;;
+    esac
+    xdotool keydown space
+    sleep 0.1
+    xdotool keyup space
+    sleep 0.1
+  done
+  xdotool keyup Left keyup Right
+  import -window root "$shots/play.png"
+fi
 
 xdotool key Escape
 e2e_wait_visible '^\.:: Brakmoor ::\.$' "$title" ||
