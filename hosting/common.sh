@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # What lobby.sh and news.sh share: checking the host's values, the pid file, waiting for the
 # port, stopping by pid. Sourced, not run.
 
+# shellcheck disable=SC2034 # used by the scripts that source this file
 kit_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 die() {
@@ -26,8 +28,9 @@ folder_path() { # <folder> [create]
 }
 
 check_port() { # <port> <highest>
-  [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -ge 1024 ] && [ "$1" -le "$2" ] ||
+  if ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -lt 1024 ] || [ "$1" -gt "$2" ]; then
     die "the port must be a number from 1024 to $2, not '$1'"
+  fi
 }
 
 check_address() {

@@ -13,6 +13,7 @@
 # docs/hosting.md.
 set -uo pipefail
 umask 077 # the folder holds link secrets
+# shellcheck source=hosting/common.sh
 . "$(dirname "$0")/common.sh"
 
 usage() {

@@ -11,6 +11,7 @@
 # them as the host edited them. Edits of arcade.config are served at once. The server logs to
 # <folder>/logs/; its pid is in <folder>/run/nginx.pid.
 set -uo pipefail
+# shellcheck source=hosting/common.sh
 . "$(dirname "$0")/common.sh"
 
 usage() {
@@ -36,6 +37,7 @@ listen_line() {
 # Asks for the served file as a player's build would and reports the server's answer.
 check_served() { # <address> <port>
   local status
+  # shellcheck disable=SC2016 # the inner script takes the address and port as $0 and $1
   status=$(timeout 10 bash -c '
     exec 3<>"/dev/tcp/$0/$1" || exit 1
     printf "GET /config/arcade.config HTTP/1.0\r\nHost: %s\r\n\r\n" "$0" >&3
