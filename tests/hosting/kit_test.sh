@@ -66,7 +66,7 @@ kit_run "$kit/lobby.sh" start "$work/lobby-b" --listen 127.0.0.1 --port "$lobby_
 kit_run "$kit/lobby.sh" link "$work/lobby-a" b.kit.test "127.0.0.1:$lobby_b"
 secret_file=$work/lobby-a/secrets/link-b.kit.test.secret
 kit_run "$kit/lobby.sh" link "$work/lobby-b" a.kit.test 127.0.0.1 --secret-file "$secret_file"
-for side in a b; do
+for side in b a; do # b first: a, which connects, finds it there at once
   kit_run "$kit/lobby.sh" stop "$work/lobby-$side"
   kit_run "$kit/lobby.sh" start "$work/lobby-$side"
 done
