@@ -18,6 +18,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM # stopped from outside: clean up all the same
 
 fail() {
   echo "FAILED: $*" >&2

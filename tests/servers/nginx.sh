@@ -26,6 +26,11 @@ start)
   mkdir -p "$dir"
   # When started as root, nginx serves as an unprivileged user: let it into the folder.
   chmod 755 "$dir"
+  # Another run's server may still hold the port for a while.
+  for _ in $(seq 120); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+    sleep 0.5
+  done
   "$news" start "$dir/news" --listen 127.0.0.1 --port "$port"
   ;;
 stop)
