@@ -30,6 +30,7 @@ struct ProgramConfig {
   int updatePort = 80;
   std::string lobbyHost;
   std::string webPage;
+  int lobbyPort = kIrcPort; // the lobby server's port, 6667 unless the build says otherwise
 };
 
 // The program object: all state of the run and every subsystem, wired to one set of seams.

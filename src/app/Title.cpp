@@ -10,7 +10,7 @@ TcpSocket &Title::sckCheckUpdate() { return program_.updateCheck.sckCheckUpdate(
 
 void Title::InitGlobals() {
   program_.state.BuildNumber = kBuildNumber;
-  program_.chat.InitChatDefaults(program_.config.lobbyHost);
+  program_.chat.InitChatDefaults(program_.config.lobbyHost, program_.config.lobbyPort);
 }
 
 bool Title::Load(WindowControl &window) {

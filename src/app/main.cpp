@@ -28,9 +28,9 @@ int main(int argc, char *argv[]) {
 
   brakmoor::qt::QtPlatform qt(QApplication::applicationDirPath().toStdString());
   brakmoor::Platform seams = qt.Seams();
-  brakmoor::Program program(seams,
-                            brakmoor::ProgramConfig{BRAKMOOR_UPDATE_HOST, BRAKMOOR_UPDATE_PORT,
-                                                    BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE});
+  brakmoor::Program program(
+      seams, brakmoor::ProgramConfig{BRAKMOOR_UPDATE_HOST, BRAKMOOR_UPDATE_PORT,
+                                     BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE, BRAKMOOR_LOBBY_PORT});
 
   std::unique_ptr<brakmoor::WndMain> wndMain;
   program.loadGameWindow = [&]() -> brakmoor::WindowControl & {

@@ -16,9 +16,9 @@ struct ChatGlobals {
   std::string IrcChannel;
   std::string MyNick;
 
-  void InitChatDefaults(const std::string &defaultServer) {
+  void InitChatDefaults(const std::string &defaultServer, int defaultPort = kIrcPort) {
     IrcServer = defaultServer;
-    IrcPort = kIrcPort;
+    IrcPort = defaultPort;
     IrcChannel = kIrcChannel;
   }
 };

@@ -5,10 +5,10 @@
 set -uo pipefail
 binary=$1
 data=$2
-www=$3
+served=$3 # the file the test web server serves
 . "$(dirname "$0")/lib.sh"
 
-serve() { printf '%b' "$1" >"$www/config/arcade.config"; }
+serve() { printf '%b' "$1" >"$served"; }
 
 # Pixels of the news label's yellow in the top left of the screen, where the label stands. The
 # title picture has none there.

@@ -53,7 +53,7 @@ struct CheckingProgram {
 
 // The served configuration, in the test web server's folder.
 void Serve(const std::string &text) {
-  QFile file(QStringLiteral(BRAKMOOR_TEST_WWW "/config/arcade.config"));
+  QFile file(QStringLiteral(BRAKMOOR_TEST_ARCADE_CONFIG));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())),
             static_cast<qint64>(text.size()));

@@ -23,6 +23,21 @@ TEST(TitleLoad, SetsTheGlobalsShowsTheTitleAndStartsTheUpdateCheck) {
   EXPECT_TRUE(t.sim.process.exitCodes.empty());
 }
 
+// A build whose lobby runs on another port connects there, also after the served configuration
+// names another lobby host.
+TEST(TitleLoad, TheBuildsLobbyPortIsWhereTheLobbyConnects) {
+  TestProgram t;
+  t.program.config.lobbyPort = 16668;
+  ASSERT_TRUE(t.program.title.Load(t.titleWindow));
+  EXPECT_EQ(t.program.chat.IrcPort, 16668);
+  t.sckCheckUpdate().RaiseConnect();
+  t.sckCheckUpdate().Deliver("irc.server_addr:lobby.lan\n");
+  EXPECT_EQ(t.program.chat.IrcServer, "lobby.lan");
+  t.program.chatBox.OpenLobby("ann");
+  auto &irc = static_cast<sim::FakeSocket &>(t.program.chatBox.sckIRC());
+  EXPECT_EQ(irc.calls, (std::vector<std::string>{"Connect lobby.lan 16668"}));
+}
+
 TEST(TitleLoad, ACorruptDataFileEndsTheProgramBeforeAnyWindow) {
   for (const bool missing : {false, true}) {
     TestProgram t;

@@ -88,6 +88,12 @@ const ConfigCase kConfigCases[] = {
      "Tarnwick Today\r\n\r\n",
      true,
      {}},
+    {"CommentedKeysOfTheHostingExampleAreIgnored",
+     "# news.text:commented\n#news.text:x\n#irc.server_addr:a\n# build.major:99\n\n"
+     "news.text:live\n",
+     "live\n",
+     true,
+     {}},
     {"KeysInAnotherCaseOrAfterABlankMatchNothing",
      "News.text:a\n news.text:b\nBUILD.MAJOR:99\n build.major:99\nIRC.server_addr:x\n",
      "",
