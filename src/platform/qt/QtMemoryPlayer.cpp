@@ -1,5 +1,7 @@
 #include "platform/qt/QtMemoryPlayer.h"
 
+#include "platform/pulse/PcmStream.h"
+
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QAudioDevice>
@@ -31,6 +33,27 @@ template <typename Sample, typename Wide> void ScaleEach(QByteArray &pcm, float 
         static_cast<Sample>(static_cast<Wide>(static_cast<Wide>(sample) - zero) * volume + zero);
     std::memcpy(data + i * sizeof(Sample), &sample, sizeof(Sample));
   }
+}
+// A stream of the sound server for the track, or nullptr when the server does not take its format.
+std::unique_ptr<pulse::PcmStream> OpenStream(const QAudioFormat &format) {
+  pulse::PcmStream::Sample sample = pulse::PcmStream::Sample::S16;
+  switch (format.sampleFormat()) {
+  case QAudioFormat::UInt8:
+    sample = pulse::PcmStream::Sample::U8;
+    break;
+  case QAudioFormat::Int16:
+    sample = pulse::PcmStream::Sample::S16;
+    break;
+  case QAudioFormat::Int32:
+    sample = pulse::PcmStream::Sample::S32;
+    break;
+  case QAudioFormat::Float:
+    sample = pulse::PcmStream::Sample::Float;
+    break;
+  default:
+    return nullptr;
+  }
+  return pulse::PcmStream::Open(sample, format.sampleRate(), format.channelCount(), "Music");
 }
 } // namespace
 
@@ -108,6 +131,7 @@ QtMemoryPlayer::QtMemoryPlayer(const std::string &file, const Settings &settings
 }
 
 QtMemoryPlayer::~QtMemoryPlayer() {
+  stream_.reset(); // its thread ends before the samples it plays go
   if (decoder_ != nullptr) {
     QObject::disconnect(decoder_.get(), nullptr, nullptr, nullptr);
   }
@@ -141,6 +165,22 @@ void QtMemoryPlayer::DecoderFinished() {
   buffer_.open(QIODevice::ReadOnly);
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (!device.isNull()) {
+    stream_ = OpenStream(format_);
+  }
+  if (stream_ != nullptr) {
+    // The end is reported from the stream's thread; it counts here, in the event loop, only if
+    // nothing was asked of the player since.
+    stream_->onEnd = [this](std::uint64_t generation) {
+      QMetaObject::invokeMethod(
+          &buffer_,
+          [this, generation] {
+            if (stream_ != nullptr && stream_->Generation() == generation && state_ == kPlaying) {
+              SetState(kStopped);
+            }
+          },
+          Qt::QueuedConnection);
+    };
+  } else if (!device.isNull()) {
     sink_ = std::make_unique<QAudioSink>(device, format_);
     sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferUs)));
   }
@@ -156,6 +196,10 @@ void QtMemoryPlayer::Start() {
   written_ = 0;
   leftMs_ = 0;
   end_.stop();
+  if (stream_ != nullptr) {
+    stream_->Start(pcm_.constData(), static_cast<std::size_t>(pcm_.size()));
+    return;
+  }
   if (sink_ == nullptr) {
     end_.start(static_cast<int>(DurationMs())); // in silence, the track simply takes its time
     return;
@@ -195,6 +239,10 @@ void QtMemoryPlayer::Play() {
   if (!decoded_ || was == kPlaying) {
     return; // a track still decoding starts when it is ready
   }
+  if (was == kPaused && stream_ != nullptr) {
+    stream_->Resume();
+    return;
+  }
   if (was == kPaused && (sink_ == nullptr || sink_->state() == QAudio::SuspendedState)) {
     if (sink_ != nullptr) {
       sink_->resume();
@@ -217,6 +265,9 @@ void QtMemoryPlayer::Pause() {
   if (state_ != kPlaying) {
     return;
   }
+  if (stream_ != nullptr) {
+    stream_->Pause();
+  }
   if (sink_ != nullptr && sink_->state() != QAudio::StoppedState) {
     sink_->suspend();
   }
@@ -231,6 +282,9 @@ void QtMemoryPlayer::Pause() {
 void QtMemoryPlayer::Stop() {
   if (failed_) {
     return;
+  }
+  if (stream_ != nullptr) {
+    stream_->Stop();
   }
   if (sink_ != nullptr) {
     sink_->stop();
@@ -251,6 +305,11 @@ std::int64_t QtMemoryPlayer::DurationMs() const {
 std::int64_t QtMemoryPlayer::PositionMs() const {
   if (!format_.isValid()) {
     return 0;
+  }
+  if (stream_ != nullptr) {
+    return format_.durationForBytes(static_cast<qint32>(std::min<std::size_t>(
+               stream_->HeardBytes(), static_cast<std::size_t>(pcm_.size())))) /
+           1000;
   }
   if (sink_ == nullptr) { // playing in silence: the place is the time gone by
     if (end_.isActive()) {

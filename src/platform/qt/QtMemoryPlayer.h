@@ -14,6 +14,10 @@
 class QAudioDecoder;
 class QAudioSink;
 
+namespace brakmoor::pulse {
+class PcmStream;
+}
+
 namespace brakmoor::qt {
 
 // A media player for one file that is decoded once, in the background, and then played from
@@ -74,6 +78,9 @@ private:
   std::vector<int> unreported_;
   bool reportPending_ = false;
   bool enabled_ = true;
+  // With a sound server, the track plays through a stream of its own thread instead of the sink
+  // (see PcmStream); the sink is the way without one.
+  std::unique_ptr<pulse::PcmStream> stream_;
 };
 
 } // namespace brakmoor::qt

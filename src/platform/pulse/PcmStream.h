@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace brakmoor::pulse {
+
+// Decoded samples played to the sound server through a stream with a buffer of two seconds. The
+// server asks for more about twice a second and the sound library's own thread answers from the
+// samples; the server running out of them after the last one is the track's end, where a sink fed
+// from the event loop wakes the program fifty times a second. A paused stream is paused (corked) at
+// the server. The samples stay the caller's and must outlive the stream's playing of them.
+class PcmStream {
+public:
+  enum class Sample { U8, S16, S32, Float }; // native byte order
+
+  // A stream to the default output, or nullptr when no sound server takes it.
+  static std::unique_ptr<PcmStream> Open(Sample sample, int rate, int channels, const char *name);
+  ~PcmStream();
+  PcmStream(const PcmStream &) = delete;
+  PcmStream &operator=(const PcmStream &) = delete;
+
+  // Plays data from its beginning. Whatever played before is cut off.
+  void Start(const char *data, std::size_t size);
+  // Falls silent at once and holds the place that was heard; Resume goes on from there.
+  void Pause();
+  void Resume();
+  // Falls silent at once; the place goes back to the beginning.
+  void Stop();
+
+  // Bytes of the data heard so far since Start.
+  std::size_t HeardBytes() const;
+  // Counts every Start, Pause, Resume and Stop: an end reported for an older count is stale.
+  std::uint64_t Generation() const;
+
+  // Called from the sound library's thread once the last sample has been heard, with the
+  // generation that played to the end.
+  std::function<void(std::uint64_t generation)> onEnd;
+
+private:
+  enum class State { Stopped, Playing, Paused, Ended };
+
+  PcmStream() = default;
+  bool Connect(int format, int rate, int channels, const char *name);
+  // The rest run with the sound library's lock held.
+  void Fill();
+  void Underflow();
+  void Cork(bool cork);
+  void Flush();
+  std::size_t QueuedBytes() const;
+
+  pa_threaded_mainloop *loop_ = nullptr;
+  pa_context *context_ = nullptr;
+  pa_stream *stream_ = nullptr;
+  std::size_t bytesPerSecond_ = 0;
+  std::size_t frameBytes_ = 1;
+  const char *data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t written_ = 0; // the place in the data up to which the server has been given it
+  std::size_t heldAt_ = 0;  // the place heard, while paused
+  State state_ = State::Stopped;
+  std::uint64_t generation_ = 0;
+};
+
+} // namespace brakmoor::pulse
