@@ -82,7 +82,7 @@ TEST(NetworkSoak, AnHourOfRandomPlayKeepsTheLinkAndEveryTableInBounds) {
   constexpr int kTicksPerHour = 60 * 60 * 1000 / 50;
   int mostSeen = 0;
   int clientEnemies = 0;
-  long residentAfterAQuarter = 0;
+  [[maybe_unused]] long residentAfterAQuarter = 0; // not read under the sanitizers
   for (int tick = 0; tick < kTicksPerHour; ++tick) {
     if (tick % 10 == 0) {
       press(host);
