@@ -56,15 +56,15 @@ std::unique_ptr<PcmStream> PcmStream::Open(Sample sample, int rate, int channels
 }
 
 bool PcmStream::Connect(int format, int rate, int channels, const char *name) {
-  pa_sample_spec spec{};
-  spec.format = static_cast<pa_sample_format_t>(format);
-  spec.rate = static_cast<std::uint32_t>(std::max(rate, 0));
-  spec.channels = static_cast<std::uint8_t>(std::clamp(channels, 0, 255));
-  if (pa_sample_spec_valid(&spec) == 0) {
+  pa_sample_spec sampleSpec{};
+  sampleSpec.format = static_cast<pa_sample_format_t>(format);
+  sampleSpec.rate = static_cast<std::uint32_t>(std::max(rate, 0));
+  sampleSpec.channels = static_cast<std::uint8_t>(std::clamp(channels, 0, 255));
+  if (pa_sample_spec_valid(&sampleSpec) == 0) {
     return false;
   }
-  bytesPerSecond_ = pa_bytes_per_second(&spec);
-  frameBytes_ = pa_frame_size(&spec);
+  bytesPerSecond_ = pa_bytes_per_second(&sampleSpec);
+  frameBytes_ = pa_frame_size(&sampleSpec);
 
   loop_ = pa_threaded_mainloop_new();
   if (loop_ == nullptr) {
@@ -96,7 +96,7 @@ bool PcmStream::Connect(int format, int rate, int channels, const char *name) {
     pa_threaded_mainloop_wait(loop_);
   }
 
-  stream_ = pa_stream_new(context_, name, &spec, nullptr);
+  stream_ = pa_stream_new(context_, name, &sampleSpec, nullptr);
   if (stream_ == nullptr) {
     return false;
   }
