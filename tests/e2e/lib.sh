@@ -5,8 +5,18 @@ E2E_WORK=$(mktemp -d)
 E2E_PIDS=()
 trap 'for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$E2E_WORK"' EXIT
 
+# Says what failed, whether the game still runs and the end of what it printed, then ends the test.
 fail() {
   echo "FAIL: $*"
+  if [ -n "${GAME_PID:-}" ]; then
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+      echo "the game still runs"
+    else
+      wait "$GAME_PID"
+      echo "the game has ended with $?"
+    fi
+    [ -s "$E2E_WORK/game.log" ] && { echo "its last output:"; tail -20 "$E2E_WORK/game.log"; }
+  fi
   exit 1
 }
 

@@ -61,13 +61,15 @@ echo "after Right: unlike the background at the old place $left_behind, further 
 [ "${moved_to%.*}" -gt 1200 ] || fail "the ship is not further right"
 
 if [ -n "$shots" ]; then
-  # A few seconds of play: enemies rise into view while the ship sweeps and fires.
+  # A few seconds of play: enemies rise into view while the ship sweeps and fires. Eight shots
+  # only: the first level ends after twelve kills, and Esc on the level-up banner would end the
+  # program instead of bringing the title back.
   for i in $(seq 24); do
     case $((i % 8)) in
     0) xdotool keyup Left keydown Right ;;
     4) xdotool keyup Right keydown Left ;;
     esac
-    xdotool keydown space
+    [ $((i % 3)) = 0 ] && xdotool keydown space
     sleep 0.1
     xdotool keyup space
     sleep 0.1
