@@ -32,9 +32,7 @@ int PortOf(const char *name) { return std::atoi(Env(name).c_str()); }
 struct KitPlayer {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
-  Platform seams{sim.timers,  sockets,         sim.messageBox,  sim.settings, sim.shell,
-                 sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
-                 sim.process, sim.soundOutput, sim.mediaPlayers};
+  Platform seams = sim.Seams(sockets);
   sim::FakeWindow titleWindow, gameWindow, updateWindow;
   sim::FakeBanner banner;
   Program program;
@@ -47,12 +45,8 @@ struct KitPlayer {
     program.updateOffer.loadWindow = [this]() -> WindowControl & { return updateWindow; };
   }
   ChatBox &box() { return program.chatBox; }
-  bool Lists(const std::string &nick) {
-    return std::find(box().Nicks().begin(), box().Nicks().end(), nick) != box().Nicks().end();
-  }
-  bool Shown(const std::string &line) {
-    return std::find(box().Chat().begin(), box().Chat().end(), line) != box().Chat().end();
-  }
+  bool Lists(const std::string &nick) { return test::Holds(box().Nicks(), nick); }
+  bool Shown(const std::string &line) { return test::Holds(box().Chat(), line); }
   std::string AllChat() const {
     std::string all;
     for (const std::string &line : program.chatBox.Chat()) {
@@ -65,13 +59,6 @@ struct KitPlayer {
     box().OpenLobby(nick);
     return SpinUntil([&] { return box().LobbyReady(); }, kWait);
   }
-};
-
-struct NewsLabelSeen : NewsLabel {
-  void SetCaption(const std::string &c) override { caption = c; }
-  void ShowLabel() override { visible = true; }
-  std::string caption;
-  bool visible = false;
 };
 
 TEST(HostingKit, ThePlayersLobbyEntersTheKitsLobbyOnTheBuildsPort) {
@@ -88,7 +75,7 @@ TEST(HostingKit, ThePlayersLobbyEntersTheKitsLobbyOnTheBuildsPort) {
 // do nothing, the host's own lines show as news and move the lobby.
 TEST(HostingKit, TheTitleReadsTheHostsArcadeConfig) {
   KitPlayer player(PortOf("KIT_LOBBY_PORT"), PortOf("KIT_NEWS_PORT"));
-  NewsLabelSeen lblNews;
+  test::FakeNewsLabel lblNews;
   player.program.updateCheck.SetNewsLabel(&lblNews);
   ASSERT_TRUE(player.program.title.Load(player.titleWindow));
   const std::string lobbyHost = Env("KIT_LOBBY_HOST");

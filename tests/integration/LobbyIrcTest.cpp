@@ -30,9 +30,7 @@ int ServerPort() {
 struct LobbyPeer {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
-  Platform seams{sim.timers,   sockets,         sim.messageBox,  sim.settings, sim.shell,
-                 sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
-                 sim.process, sim.soundOutput, sim.mediaPlayers};
+  Platform seams = sim.Seams(sockets);
   Program program{seams, ProgramConfig{"127.0.0.1", 9, "127.0.0.1", ""}};
 
   explicit LobbyPeer(int port = ServerPort(), std::uint32_t seed = 1) {
@@ -41,12 +39,8 @@ struct LobbyPeer {
     program.random.Seed(seed);
   }
   ChatBox &box() { return program.chatBox; }
-  bool Shown(const std::string &line) {
-    return std::find(box().Chat().begin(), box().Chat().end(), line) != box().Chat().end();
-  }
-  bool Lists(const std::string &nick) {
-    return std::find(box().Nicks().begin(), box().Nicks().end(), nick) != box().Nicks().end();
-  }
+  bool Shown(const std::string &line) { return test::Holds(box().Chat(), line); }
+  bool Lists(const std::string &nick) { return test::Holds(box().Nicks(), nick); }
   // Opens the lobby and waits for the end of registration.
   bool Enter(const std::string &nick) {
     box().OpenLobby(nick);

@@ -19,26 +19,17 @@ namespace {
 
 using test::SpinUntil;
 
-struct NewsLabelSeen : NewsLabel {
-  void SetCaption(const std::string &c) override { caption = c; }
-  void ShowLabel() override { visible = true; }
-  std::string caption;
-  bool visible = false;
-};
-
 // A program whose update check uses real sockets; everything else is faked.
 struct CheckingProgram {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
-  Platform seams{sim.timers,   sockets,         sim.messageBox,  sim.settings, sim.shell,
-                 sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
-                 sim.process, sim.soundOutput, sim.mediaPlayers};
+  Platform seams = sim.Seams(sockets);
   Program program;
   sim::FakeWindow titleWindow;
   sim::FakeWindow gameWindow;
   sim::FakeBanner banner;
   sim::FakeWindow updateWindow;
-  NewsLabelSeen lblNews;
+  test::FakeNewsLabel lblNews;
 
   explicit CheckingProgram(int port)
       : program(seams, ProgramConfig{"127.0.0.1", port, "irc.test", ""}) {

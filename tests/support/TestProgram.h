@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "platform/sim/SimPlatform.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -73,6 +74,19 @@ inline std::vector<std::uint8_t> MinimalDataFile() {
   PutInt32(bytes, 0);
   PutInt32(bytes, 99999);
   return bytes;
+}
+
+// The title's news label: what it was given to show, and whether it is shown.
+struct FakeNewsLabel : NewsLabel {
+  void SetCaption(const std::string &c) override { caption = c; }
+  void ShowLabel() override { visible = true; }
+  std::string caption;
+  bool visible = false;
+};
+
+// Whether a lobby list (its chat lines or its nicks) holds the given entry.
+template <typename List> bool Holds(const List &list, const std::string &entry) {
+  return std::find(list.begin(), list.end(), entry) != list.end();
 }
 
 // A program on fake seams, its data file in place and both windows faked.

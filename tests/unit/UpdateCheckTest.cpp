@@ -12,14 +12,6 @@ namespace {
 
 using Offer = std::pair<std::string, std::string>;
 
-// The news label as the title shows it.
-struct FakeNewsLabel : NewsLabel {
-  void SetCaption(const std::string &c) override { caption = c; }
-  void ShowLabel() override { visible = true; }
-  std::string caption;
-  bool visible = false;
-};
-
 // The offer window: records the addresses stored at each showing.
 struct OfferWindow : sim::FakeWindow {
   explicit OfferWindow(const UpdateOffer &offer) : offer(offer) {}
@@ -33,7 +25,7 @@ struct OfferWindow : sim::FakeWindow {
 
 // A loaded title whose update check talks to a fake server.
 struct CheckProgram : test::TestProgram {
-  FakeNewsLabel lblNews;
+  test::FakeNewsLabel lblNews;
   OfferWindow updateWindow{program.updateOffer};
   int updateWindowLoads = 0;
 
