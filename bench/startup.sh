@@ -28,9 +28,8 @@ mkdir -p "$game"
 cp "$build/brakmoor" "$build/arcade.dat" "$game/"
 cp -r "$build/sound" "$build/music" "$game/"
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/../tests/support/pulse.sh"
+pulse_private_env "$work"
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
@@ -38,17 +37,8 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")"
 unset QT_QPA_PLATFORM
 
-export PULSE_RUNTIME_PATH="$work/run/pulse" PULSE_CLIENTCONFIG="$work/client.conf"
-mkdir -p "$PULSE_RUNTIME_PATH"
-echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
-socket="$work/run/pulse.sock"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
-  -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
-  -L "module-null-sink sink_name=bench rate=44100" >"$work/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER="unix:$socket"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { echo "the sound server did not start"; exit 2; }
+pulse_start "$work" bench || exit 2
+pids+=("$PULSE_PID")
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

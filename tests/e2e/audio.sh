@@ -9,6 +9,7 @@
 set -uo pipefail
 game_dir=$1
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../support/pulse.sh"
 
 for tool in pulseaudio:pulseaudio pactl:pulseaudio-utils parecord:pulseaudio-utils; do
   command -v "${tool%%:*}" >/dev/null || fail "'${tool%%:*}' not found: install ${tool#*:}"
@@ -17,11 +18,7 @@ done
 
 # Everything the sound server and the game write stays in the work folder; no client may start a
 # server of its own.
-export HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/run"
-export PULSE_RUNTIME_PATH="$E2E_WORK/run/pulse" PULSE_CLIENTCONFIG="$E2E_WORK/client.conf"
-mkdir -p "$HOME" "$PULSE_RUNTIME_PATH"
-chmod 700 "$XDG_RUNTIME_DIR"
-echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
+pulse_private_env "$E2E_WORK"
 unset PULSE_SERVER
 
 title_regex='^\.:: Brakmoor ::\.$'
@@ -94,17 +91,8 @@ quit_from_title "$title" "no sound server"
 echo "without a sound server: title, a game and Quit as usual"
 
 # 2. A null sink: what the game plays can be recorded from its monitor.
-socket="$E2E_WORK/run/pulse.sock"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
-  -L "module-native-protocol-unix socket=$socket auth-anonymous=1" \
-  -L "module-null-sink sink_name=e2e rate=44100" >"$E2E_WORK/pulse.log" 2>&1 &
-E2E_PIDS+=($!)
-export PULSE_SERVER="unix:$socket"
-for _ in $(seq 100); do
-  pactl info >/dev/null 2>&1 && break
-  sleep 0.1
-done
-pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -5 "$E2E_WORK/pulse.log")"
+pulse_start "$E2E_WORK" e2e || fail "no sound server for the null sink"
+E2E_PIDS+=("$PULSE_PID")
 
 e2e_launch "$game_dir"
 title=$(wait_title "with a null sink")
