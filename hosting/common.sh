@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# What lobby.sh and news.sh share: checking the host's values, the pid file, waiting for the
-# port, stopping by pid. Sourced, not run.
+# What lobby.sh and news.sh share: the command line's action and folder, checking the host's
+# values, the pid file, waiting for the port, the status, stopping by pid. Sourced, not run.
 
 # shellcheck disable=SC2034 # used by the scripts that source this file
 kit_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -8,6 +8,19 @@ kit_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 die() {
   echo "$*" >&2
   exit 1
+}
+
+# Shows the calling script's usage (lines <first> to <last> of its header) and ends it.
+kit_usage() { # <first> <last>
+  sed -n "$1,$2p" "$0" | sed 's/^# *//' >&2
+  exit 2
+}
+
+# The folder of a "<action> <folder>" command line as an absolute path; "start" makes it.
+action_folder() { # <action> <folder>
+  local create=""
+  [ "$1" = start ] && create=yes
+  folder_path "$2" $create
 }
 
 # The folder as an absolute path. Its path goes into server configurations, so it may hold only
@@ -97,6 +110,17 @@ stop_server() { # <pid file> <program name> <what>
   fi
   rm -f "$1"
   echo "$3 stopped (pid $pid)"
+}
+
+# Says whether the server runs, and where (printed by the given function); 3 when it does not.
+server_status() { # <pid file> <program name> <what> <function printing where it listens>
+  local pid
+  if pid=$(running_pid "$1" "$2"); then
+    echo "$3 is running (pid $pid) on $("$4")"
+    return 0
+  fi
+  echo "$3 is not running"
+  return 3
 }
 
 # Waits up to 30 s for the started server to take connections; on failure shows the log's end

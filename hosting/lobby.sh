@@ -16,16 +16,11 @@ umask 077 # the folder holds link secrets
 # shellcheck source=hosting/common.sh
 . "$(dirname "$0")/common.sh"
 
-usage() {
-  sed -n '4,7p' "$0" | sed 's/^# *//' >&2
-  exit 2
-}
+usage() { kit_usage 4 7; }
 
 action=${1:-}
 [ $# -ge 2 ] || usage
-create=""
-[ "$action" = start ] && create=yes
-dir=$(folder_path "$2" $create) || exit 1
+dir=$(action_folder "$action" "$2") || exit 1
 shift 2
 conf=$dir/ngircd.conf
 pidfile=$dir/run/ngircd.pid
@@ -89,15 +84,7 @@ start() {
   echo "$what is running (pid $(cat "$pidfile")) on ${listen:-every address}, port $port; log: $log"
 }
 
-status() {
-  local pid
-  if pid=$(running_pid "$pidfile" ngircd); then
-    echo "$what is running (pid $pid) on $(conf_value Listen), port $(conf_value Ports)"
-    return 0
-  fi
-  echo "$what is not running"
-  return 3
-}
+lobby_where() { echo "$(conf_value Listen), port $(conf_value Ports)"; }
 
 # Joins this server to another one: the same secret on both servers proves each to the other.
 link() {
@@ -166,7 +153,7 @@ link() {
 case "$action" in
 start) start "$@" ;;
 stop) stop_server "$pidfile" ngircd "$what" ;;
-status) status ;;
+status) server_status "$pidfile" ngircd "$what" lobby_where ;;
 link) link "$@" ;;
 *) usage ;;
 esac

@@ -14,16 +14,11 @@ set -uo pipefail
 # shellcheck source=hosting/common.sh
 . "$(dirname "$0")/common.sh"
 
-usage() {
-  sed -n '5,7p' "$0" | sed 's/^# *//' >&2
-  exit 2
-}
+usage() { kit_usage 5 7; }
 
 action=${1:-}
 [ $# -ge 2 ] || usage
-create=""
-[ "$action" = start ] && create=yes
-dir=$(folder_path "$2" $create) || exit 1
+dir=$(action_folder "$action" "$2") || exit 1
 shift 2
 conf=$dir/nginx.conf
 pidfile=$dir/run/nginx.pid
@@ -104,19 +99,9 @@ start() {
     "$dir/arcade.config at /config/arcade.config; logs: $dir/logs/"
 }
 
-status() {
-  local pid
-  if pid=$(running_pid "$pidfile" nginx); then
-    echo "$what is running (pid $pid) on $(listen_line)"
-    return 0
-  fi
-  echo "$what is not running"
-  return 3
-}
-
 case "$action" in
 start) start "$@" ;;
 stop) stop_server "$pidfile" nginx "$what" ;;
-status) status ;;
+status) server_status "$pidfile" nginx "$what" listen_line ;;
 *) usage ;;
 esac

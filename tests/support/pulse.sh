@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private PulseAudio server for tests and benchmarks: one null sink on a socket of its own, no
 # client ever starting a server by itself. Source this file.
 
