@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xclip imagemagick librsvg2-bin pulseaudio pulseaudio-utils
   tesseract-ocr tesseract-ocr-eng ngircd nginx-light python3
-  dpkg-dev file desktop-file-utils appstream debootstrap
+  dpkg-dev file desktop-file-utils appstream debootstrap groff-base man-db
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The .deb that cpack makes from the build folder: its control fields, and a file list that is
-# exactly the installed layout under /usr (the game, its data, desktop entry, icons, metainfo),
+# exactly the installed layout under /usr (the game, its data, desktop entry, icons, metainfo,
+# manual page),
 # with nothing of the tests, benchmarks or tools; its dependencies name the Qt libraries and the
 # packages of the plugins loaded at run time.
 # Usage: deb.sh <build folder> <version>
@@ -52,7 +53,8 @@ for path in ./usr/games/brakmoor ./usr/lib/games/brakmoor/brakmoor \
   ./usr/lib/games/brakmoor/music/m.mp3 ./usr/lib/games/brakmoor/music/game.m3u \
   ./usr/share/applications/example.brakmoor.Brakmoor.desktop \
   ./usr/share/metainfo/example.brakmoor.Brakmoor.metainfo.xml \
-  ./usr/share/icons/hicolor/scalable/apps/example.brakmoor.Brakmoor.svg; do
+  ./usr/share/icons/hicolor/scalable/apps/example.brakmoor.Brakmoor.svg \
+  ./usr/share/man/man6/brakmoor.6.gz; do
   grep -qx "$path" "$work/packaged" || fail "$path is not in the package"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -70,4 +72,11 @@ program="$work/root/usr/lib/games/brakmoor/brakmoor"
 file -b "$program" | grep -q ', stripped' || fail "the program is not stripped: $(file -b "$program")"
 runpath=$(readelf -d "$program" | grep -E 'RPATH|RUNPATH')
 [ -z "$runpath" ] || fail "the program keeps a library path: $runpath"
+# The manual page: groff reads it without a warning, and its NAME line is what apropos shows.
+page="$work/root/usr/share/man/man6/brakmoor.6.gz"
+said=$(zcat "$page" | groff -man -ww -z 2>&1)
+[ -z "$said" ] || fail "groff warns about the manual page: $said"
+whatis=$(lexgrog "$page" 2>&1)
+[ "$whatis" = "$page: \"brakmoor - full-screen arcade shooter against waves of enemies\"" ] ||
+  fail "the manual page's NAME line reads: $whatis"
 echo "PASS: $(basename "$deb"), $(wc -l <"$work/packaged") files"
