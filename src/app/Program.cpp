@@ -6,14 +6,18 @@ namespace brakmoor {
 
 Program::Program(Platform &p, ProgramConfig c)
     : platform(p), config(std::move(c)), sprites(MakeGameSpriteWorld()),
-      link(p.sockets, state.GameMode), script(*this, link), sound(*this), chatter(*this),
-      music(*this), game(*this, link), receiver(state, sprites, p.screen, game, script),
+      link(p.sockets, state.GameMode), sound(p.files, p.soundOutput, chatter),
+      chatter(GameHeader, p.files, random, sound),
+      script(p.files, GameHeader, state, p.messageBox, link),
+      music(p.mediaPlayers, p.timers, sound), game(*this, link),
+      receiver(state, sprites, p.screen, game, script),
       network(state, sprites, p.screen, p.timers, link, game), updateOffer(platform.shell),
       updateCheck(platform.sockets, UpdateServer{config.updateHost, config.updatePort}, state, chat,
                   updateOffer),
       about(platform.timers, state), title(*this), chatBox(p.sockets, random, chat, state),
       chatLogin(p.settings, p.clock, random, chatBox) {
   game.showTitle = [this] { title.ShowTitle(); };
+  script.showLevelUp = [this] { game.ShowLevelUp(); };
 
   link.onLine = [this](const std::string &line) { receiver.HandleLine(line); };
   link.onConnectionRequest = [this](long id) { network.ConnectionRequest(id); };

@@ -53,9 +53,9 @@ public:
   std::function<BannerControl &()> loadLevelUpBanner;
 
   Link link;
-  Script script;
   Sound sound;
   Chatter chatter;
+  Script script;
   Music music;
   Game game;
   LinkReceiver receiver;

@@ -1,7 +1,9 @@
 #include "audio/Chatter.h"
 
-#include "app/Program.h"
+#include "audio/Sound.h"
 #include "common/Rounding.h"
+#include "data/DataFile.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 #include <array>
@@ -31,9 +33,9 @@ void Chatter::InitChatter() {
 // A count of 0 or below, or a data file that cannot be opened, leaves no rules. Counts above
 // kMaxRules keep the first kMaxRules values, which also bounds the work of every draw.
 void Chatter::LoadChatterRules() {
-  HeaderRec header = program_.GameHeader;
+  HeaderRec header = header_;
   header.ChatterRulesCount = std::min(header.ChatterRulesCount, kMaxRules);
-  ChatterRules = datafile::ReadChatterRules(program_.platform.files, header);
+  ChatterRules = datafile::ReadChatterRules(files_, header);
 }
 
 void Chatter::StartChatter() {
@@ -57,7 +59,7 @@ void Chatter::NextChatterLine() {
   for (int draw = 0; draw < kMaxDraws; ++draw) {
     // The product is exact in double and stays below Choices(Step).
     const int pick =
-        static_cast<int>(IntFloor(static_cast<double>(program_.random.Rnd()) * Choices[Step])) + 1;
+        static_cast<int>(IntFloor(static_cast<double>(random_.Rnd()) * Choices[Step])) + 1;
     const std::int32_t code =
         Checked32(std::int64_t{Code} + format::ChatterLineCode(pick, static_cast<int>(step)));
     const std::int32_t pair =
@@ -66,7 +68,7 @@ void Chatter::NextChatterLine() {
       continue;
     }
     const Int16 id = pick + Step * kLineIdsPerStep;
-    if (program_.sound.PlaySoundId(id, true) == -1) {
+    if (sound_.PlaySoundId(id, true) == -1) {
       Step += 1;
       Code = code;
       LastPick = pick;

@@ -8,7 +8,9 @@
 
 namespace brakmoor {
 
-class Program;
+class Files;
+class Random;
+class Sound;
 
 // The voice chatter: five-line radio conversations. Step s offers Choices(s) lines (sound ids
 // s*10+1 ..); the data file's rules forbid whole openings (a full code p0 + 10*p1 + 100*p2 ...)
@@ -21,7 +23,9 @@ public:
   // Rules kept from the data file; the rule table is indexed 1..N with a 16-bit N.
   static constexpr std::int32_t kMaxRules = format::kMaxCount;
 
-  explicit Chatter(Program &program) : program_(program) {}
+  // header: the data file's header as the title read it; its rules are read at every game start.
+  Chatter(const HeaderRec &header, Files &files, Random &random, Sound &sound)
+      : header_(header), files_(files), random_(random), sound_(sound) {}
 
   // At every game start: the number of lines of each step, then the rules.
   void InitChatter();
@@ -40,7 +44,10 @@ public:
   std::vector<std::int32_t> ChatterRules;
 
 private:
-  Program &program_;
+  const HeaderRec &header_;
+  Files &files_;
+  Random &random_;
+  Sound &sound_;
 };
 
 } // namespace brakmoor

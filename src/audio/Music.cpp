@@ -1,10 +1,12 @@
 #include "audio/Music.h"
 
-#include "app/Program.h"
+#include "audio/Sound.h"
+#include "platform/Services.h"
 
 namespace brakmoor {
 
-Music::Music(Program &program) : program_(program) {}
+Music::Music(MediaPlayerFactory &players, TimerFactory &timers, Sound &sound)
+    : players_(players), timers_(timers), sound_(sound) {}
 
 Music::~Music() = default;
 
@@ -19,16 +21,16 @@ std::unique_ptr<MediaPlayer> Music::CreatePlayer(const char *media) {
   settings.balance = 0;
   settings.enabled = true;
   settings.errorDialogs = false;
-  return program_.platform.mediaPlayers.CreatePlayer(settings);
+  return players_.CreatePlayer(settings);
 }
 
 void Music::TitleCreated() {
-  titleStart_ = program_.platform.timers.CreateTimer();
+  titleStart_ = timers_.CreateTimer();
   titleStart_->SetInterval(kTitleStartDelayMs);
   titleStart_->onTimer = [this] {
     titleStart_->SetEnabled(false);
     MakeTitlePlayer();
-    program_.sound.PreloadSounds();
+    sound_.PreloadSounds();
   };
   titleStart_->SetEnabled(true);
 }

@@ -7,7 +7,8 @@
 namespace brakmoor {
 
 class MediaPlayer;
-class Program;
+class MediaPlayerFactory;
+class Sound;
 
 // Control of the two music players: the title player and the game player. Music is its own
 // output: it never passes through the sound gate.
@@ -19,7 +20,8 @@ public:
   // once the window is on the screen, and the sound effects are read ahead then too.
   static constexpr int kTitleStartDelayMs = 100;
 
-  explicit Music(Program &program);
+  // The sound effects are read ahead once the title player is up.
+  Music(MediaPlayerFactory &players, TimerFactory &timers, Sound &sound);
   ~Music();
 
   // The title window was made: a moment later its player loads the title track and starts by
@@ -37,7 +39,9 @@ private:
 
   void MakeTitlePlayer();
 
-  Program &program_;
+  MediaPlayerFactory &players_;
+  TimerFactory &timers_;
+  Sound &sound_;
   std::unique_ptr<Timer> titleStart_;
   bool titleHidden_ = false;
   std::unique_ptr<MediaPlayer> titlePlayer_;

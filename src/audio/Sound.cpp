@@ -1,7 +1,8 @@
 #include "audio/Sound.h"
 
-#include "app/Program.h"
+#include "audio/Chatter.h"
 #include "common/Rounding.h"
+#include "platform/Services.h"
 
 #include <array>
 
@@ -67,24 +68,24 @@ static_assert([] {
 } // namespace
 
 void Sound::LoadSoundTable() {
-  const std::string folder = program_.platform.files.ProgramFolder();
+  const std::string folder = files_.ProgramFolder();
   for (const SoundFile &f : kSoundFiles) {
     SoundRec &rec = SoundTable[f.id];
     rec.Path = folder + f.path;
     rec.DurationMs = f.durationMs;
-    program_.platform.soundOutput.Preload(rec.Path);
+    output_.Preload(rec.Path);
   }
 }
 
 void Sound::PreloadSounds() {
-  const std::string folder = program_.platform.files.ProgramFolder();
+  const std::string folder = files_.ProgramFolder();
   for (const SoundFile &f : kSoundFiles) {
-    program_.platform.soundOutput.Preload(folder + f.path);
+    output_.Preload(folder + f.path);
   }
 }
 
 Int16 Sound::PlaySoundId(Int16 id, bool force) {
-  if (!force && program_.chatter.Active) {
+  if (!force && chatter_.Active) {
     return 0;
   }
   if (SoundBusyMs > 0) {
@@ -97,7 +98,7 @@ Int16 Sound::PlaySoundId(Int16 id, bool force) {
   }
   const SoundRec &rec = SoundTable[id];
   if (!rec.Path.empty()) {
-    program_.platform.soundOutput.PlayAsync(rec.Path);
+    output_.PlayAsync(rec.Path);
   }
   SoundBusyMs = RoundToInt16(rec.DurationMs);
   return -1;

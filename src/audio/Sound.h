@@ -6,7 +6,9 @@
 
 namespace brakmoor {
 
-class Program;
+class Chatter;
+class Files;
+class SoundOutput;
 
 // The game's own sounds by their ids in the table (1 to 45 are the chatter's conversation lines).
 namespace sound_id {
@@ -36,7 +38,9 @@ public:
   static constexpr int kFirstId = 1;
   static constexpr int kLastId = 62;
 
-  explicit Sound(Program &program) : program_(program) {}
+  // The chatter is a peer: while it talks, unforced sounds wait.
+  Sound(Files &files, SoundOutput &output, const Chatter &chatter)
+      : files_(files), output_(output), chatter_(chatter) {}
 
   // Fills the table's entries with the program folder's sound files and preloads them.
   void LoadSoundTable();
@@ -53,7 +57,9 @@ public:
   Int16 SoundBusyMs = 0;
 
 private:
-  Program &program_;
+  Files &files_;
+  SoundOutput &output_;
+  const Chatter &chatter_;
 };
 
 } // namespace brakmoor

@@ -1,8 +1,10 @@
 #include "data/Script.h"
 
-#include "app/Program.h"
+#include "common/Texts.h"
+#include "game/GameState.h"
 #include "net/Link.h"
 #include "net/LinkText.h"
+#include "platform/Services.h"
 
 namespace brakmoor {
 
@@ -11,17 +13,15 @@ using namespace format;
 void Script::LoadLevelScript() {
   StartList.clear();
   KillTriggerList.clear();
-  Files &files = program_.platform.files;
   // A level whose entry lies beyond the end of the file reads as an empty list.
   LevelEntryRec entry;
   RunStep([&] {
-    if (auto read =
-            datafile::ReadLevelEntry(files, program_.GameHeader, program_.state.CurrentLevel)) {
+    if (auto read = datafile::ReadLevelEntry(files_, header_, state_.CurrentLevel)) {
       entry = *read;
     }
   });
   const std::int32_t count = entry.ListCount > kMaxCount ? kMaxCount : entry.ListCount;
-  for (const InstructionRec &rec : datafile::ReadInstructions(files, entry.ListPos, count)) {
+  for (const InstructionRec &rec : datafile::ReadInstructions(files_, entry.ListPos, count)) {
     QueueInstruction(rec);
   }
 }
@@ -35,7 +35,7 @@ void Script::QueueInstruction(const InstructionRec &rec) {
 }
 
 void Script::RunInstruction(const InstructionRec &rec) {
-  GameState &s = program_.state;
+  GameState &s = state_;
   switch (rec.Opcode) {
   case kOpSetVariable:
     link_.Send(link::SetVarLine(rec.Variable, rec.Value));
@@ -44,20 +44,21 @@ void Script::RunInstruction(const InstructionRec &rec) {
   case kOpNextLevel:
     s.CurrentLevel += 1;
     link_.Send(link::SetLevelLine(s.CurrentLevel));
-    program_.game.ShowLevelUp();
+    if (showLevelUp) {
+      showLevelUp();
+    }
     break;
   case kOpBoss:
-    program_.platform.messageBox.Show(kBossMessage, kAppTitle);
+    messageBox_.Show(kBossMessage, kAppTitle);
     break;
   default:
-    program_.platform.messageBox.Show(kUnknownInstructionMessage + std::to_string(rec.Opcode),
-                                      kAppTitle);
+    messageBox_.Show(kUnknownInstructionMessage + std::to_string(rec.Opcode), kAppTitle);
     break;
   }
 }
 
 void Script::SetScriptVar(Int16 variable, std::int32_t v) {
-  GameState &s = program_.state;
+  GameState &s = state_;
   // 16-bit variables refuse a value outside -32768..32767 and keep their old value.
   const auto as16 = [v] { return Int16(static_cast<long long>(v)); };
   switch (variable) {
@@ -111,7 +112,7 @@ void Script::RunKillTriggers() {
         throw StepFailure("kill-trigger list changed under the pass");
       }
       const InstructionRec rec = KillTriggerList[static_cast<std::size_t>(i)];
-      if (rec.Trigger == program_.state.LevelState.KillCount) {
+      if (rec.Trigger == state_.LevelState.KillCount) {
         RunInstruction(rec);
       }
     });

@@ -5,13 +5,16 @@
 #include "data/DataFormat.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace brakmoor {
 
+class Files;
 class Link;
-class Program;
+class MessageBox;
+struct GameState;
 
 inline constexpr char kBossMessage[] = "Load da l33t boss!!@#!@#";
 inline constexpr char kUnknownInstructionMessage[] = "Unknown instruction #";
@@ -20,7 +23,10 @@ inline constexpr char kUnknownInstructionMessage[] = "Unknown instruction #";
 // and the instructions that steer a level through the script variables.
 class Script {
 public:
-  Script(Program &program, Link &link) : program_(program), link_(link) {}
+  // header: the data file's header as the title read it.
+  Script(Files &files, const HeaderRec &header, GameState &state, MessageBox &messageBox,
+         Link &link)
+      : files_(files), header_(header), state_(state), messageBox_(messageBox), link_(link) {}
 
   void LoadLevelScript();
   void QueueInstruction(const InstructionRec &rec);
@@ -35,8 +41,14 @@ public:
   std::vector<InstructionRec> StartList;
   std::vector<InstructionRec> KillTriggerList;
 
+  // The level is won: the game shows its level-up banner; wired by the program object.
+  std::function<void()> showLevelUp;
+
 private:
-  Program &program_;
+  Files &files_;
+  const HeaderRec &header_;
+  GameState &state_;
+  MessageBox &messageBox_;
   Link &link_;
 };
 
