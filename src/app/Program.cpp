@@ -9,13 +9,15 @@ Program::Program(Platform &p, ProgramConfig c)
       link(p.sockets, state.GameMode), sound(p.files, p.soundOutput, chatter),
       chatter(GameHeader, p.files, random, sound),
       script(p.files, GameHeader, state, p.messageBox, link),
-      music(p.mediaPlayers, p.timers, sound), game(*this, link),
+      music(p.mediaPlayers, p.timers, sound),
+      game(p, state, sprites, random, script, sound, chatter, music, link),
       receiver(state, sprites, p.screen, game, script),
       network(state, sprites, p.screen, p.timers, link, game), updateOffer(platform.shell),
       updateCheck(platform.sockets, UpdateServer{config.updateHost, config.updatePort}, state, chat,
                   updateOffer),
-      about(platform.timers, state), title(*this), chatBox(p.sockets, random, chat, state),
-      chatLogin(p.settings, p.clock, random, chatBox) {
+      about(platform.timers, state),
+      title(p, config, state, GameHeader, chat, music, game, updateCheck),
+      chatBox(p.sockets, random, chat, state), chatLogin(p.settings, p.clock, random, chatBox) {
   game.showTitle = [this] { title.ShowTitle(); };
   script.showLevelUp = [this] { game.ShowLevelUp(); };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/About.h"
+#include "app/ProgramConfig.h"
 #include "app/Title.h"
 #include "app/UpdateCheck.h"
 #include "app/UpdateOffer.h"
@@ -24,15 +25,6 @@
 
 namespace brakmoor {
 
-// Build settings: where the maker's services live.
-struct ProgramConfig {
-  std::string updateHost;
-  int updatePort = 80;
-  std::string lobbyHost;
-  std::string webPage;
-  int lobbyPort = kIrcPort; // the lobby server's port, 6667 unless the build says otherwise
-};
-
 // The program object: all state of the run and every subsystem, wired to one set of seams.
 // Tests build as many of these as they like.
 class Program {
@@ -46,11 +38,6 @@ public:
   GameState state;
   HeaderRec GameHeader;
   ChatGlobals chat;
-
-  // Creates the game window on its first showing; set by the user interface (or a test).
-  std::function<WindowControl &()> loadGameWindow;
-  // Creates the level-up banner on its first showing.
-  std::function<BannerControl &()> loadLevelUpBanner;
 
   Link link;
   Sound sound;

@@ -1,46 +1,55 @@
 #include "app/Title.h"
 
-#include "app/Program.h"
+#include "app/ProgramConfig.h"
+#include "app/UpdateCheck.h"
+#include "audio/Music.h"
+#include "data/DataFile.h"
+#include "game/Game.h"
+#include "game/GameState.h"
+#include "lobby/ChatGlobals.h"
+#include "platform/Platform.h"
 
 namespace brakmoor {
 
-Title::Title(Program &program) : program_(program) {}
+Title::Title(Platform &platform, const ProgramConfig &config, GameState &state, HeaderRec &header,
+             ChatGlobals &chat, Music &music, Game &game, UpdateCheck &updateCheck)
+    : platform_(platform), config_(config), state_(state), header_(header), chat_(chat),
+      music_(music), game_(game), updateCheck_(updateCheck) {}
 
-TcpSocket &Title::sckCheckUpdate() { return program_.updateCheck.sckCheckUpdate(); }
+TcpSocket &Title::sckCheckUpdate() { return updateCheck_.sckCheckUpdate(); }
 
 void Title::InitGlobals() {
-  program_.state.BuildNumber = kBuildNumber;
-  program_.chat.InitChatDefaults(program_.config.lobbyHost, program_.config.lobbyPort);
+  state_.BuildNumber = kBuildNumber;
+  chat_.InitChatDefaults(config_.lobbyHost, config_.lobbyPort);
 }
 
 bool Title::Load(WindowControl &window) {
   InitGlobals();
   HeaderRec header;
-  const auto result =
-      datafile::ReadGameHeader(program_.platform.files, datafile::kFileName, header);
+  const auto result = datafile::ReadGameHeader(platform_.files, datafile::kFileName, header);
   if (result != datafile::HeaderResult::Valid) {
     // An unreadable file gets the same report: the player can do nothing else about it.
-    program_.platform.messageBox.Show(datafile::kCorruptMessage, kAppTitle);
-    program_.platform.process.ExitNow(1);
+    platform_.messageBox.Show(datafile::kCorruptMessage, kAppTitle);
+    platform_.process.ExitNow(1);
     return false;
   }
-  program_.GameHeader = header;
+  header_ = header;
   window_ = &window;
-  program_.music.TitleCreated();
+  music_.TitleCreated();
   window.Show(); // the window covers the screen and stretches its picture itself
   StartUpdateCheck();
   return true;
 }
 
 void Title::HideTitle() {
-  program_.music.TitleHide();
+  music_.TitleHide();
   if (window_ != nullptr) {
     window_->Hide();
   }
 }
 
 void Title::ShowTitle() {
-  program_.music.TitleShow();
+  music_.TitleShow();
   if (window_ != nullptr) {
     window_->SetEnabled(true);
     window_->Show();
@@ -48,15 +57,15 @@ void Title::ShowTitle() {
   StartUpdateCheck();
 }
 
-void Title::StartUpdateCheck() { program_.updateCheck.StartUpdateCheck(); }
+void Title::StartUpdateCheck() { updateCheck_.StartUpdateCheck(); }
 
 void Title::StartLocalGame(bool twoPlayers) {
-  auto &mode = program_.state.GameMode;
+  auto &mode = state_.GameMode;
   mode.LocalTwoPlayer = twoPlayers;
   mode.NetworkGame = false;
   mode.IsHost = false;
   HideTitle();
-  program_.game.StartGame("");
+  game_.StartGame("");
 }
 
 void Title::SinglePlayerChosen() { StartLocalGame(false); }
@@ -84,9 +93,9 @@ void Title::EnableTitle() {
   }
 }
 
-void Title::WebPageChosen() { program_.platform.shell.Open(program_.config.webPage); }
+void Title::WebPageChosen() { platform_.shell.Open(config_.webPage); }
 
-void Title::QuitChosen() { program_.platform.process.ExitNow(0); }
-void Title::Closed() { program_.platform.process.ExitNow(0); }
+void Title::QuitChosen() { platform_.process.ExitNow(0); }
+void Title::Closed() { platform_.process.ExitNow(0); }
 
 } // namespace brakmoor

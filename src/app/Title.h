@@ -7,15 +7,24 @@
 
 namespace brakmoor {
 
-class Program;
+class Game;
+class Music;
 class TcpSocket;
+class UpdateCheck;
 class WindowControl;
+struct ChatGlobals;
+struct GameState;
+struct HeaderRec;
+struct Platform;
+struct ProgramConfig;
 
 // The title window's rules: the start-up sequence, hiding and showing the title, and what each
 // menu item and the lobby button do. The Qt window WndStartup hands its events to these.
 class Title {
 public:
-  explicit Title(Program &program);
+  // header: filled from the data file by the load step, for the game and the chatter.
+  Title(Platform &platform, const ProgramConfig &config, GameState &state, HeaderRec &header,
+        ChatGlobals &chat, Music &music, Game &game, UpdateCheck &updateCheck);
 
   // The title window's load step. Returns false when the program ended at the data file.
   bool Load(WindowControl &window);
@@ -49,7 +58,14 @@ private:
   // Disables the title and opens a dialog, when that dialog exists.
   void OpenDialog(const std::function<void()> &show);
 
-  Program &program_;
+  Platform &platform_;
+  const ProgramConfig &config_;
+  GameState &state_;
+  HeaderRec &header_;
+  ChatGlobals &chat_;
+  Music &music_;
+  Game &game_;
+  UpdateCheck &updateCheck_;
   WindowControl *window_ = nullptr;
 };
 

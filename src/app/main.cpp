@@ -33,13 +33,13 @@ int main(int argc, char *argv[]) {
                                      BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE, BRAKMOOR_LOBBY_PORT});
 
   std::unique_ptr<brakmoor::WndMain> wndMain;
-  program.loadGameWindow = [&]() -> brakmoor::WindowControl & {
+  program.game.loadWindow = [&]() -> brakmoor::WindowControl & {
     wndMain = std::make_unique<brakmoor::WndMain>(program, qt.keyboard);
     return *wndMain;
   };
 
   std::unique_ptr<brakmoor::WndNextLevel> wndNextLevel;
-  program.loadLevelUpBanner = [&]() -> brakmoor::BannerControl & {
+  program.game.loadLevelUpBanner = [&]() -> brakmoor::BannerControl & {
     wndNextLevel = std::make_unique<brakmoor::WndNextLevel>(program);
     return *wndNextLevel;
   };

@@ -1,9 +1,13 @@
 // The enemy types, the drawing of a level's enemies, their fire and their destruction.
-#include "app/Program.h"
+#include "audio/Sound.h"
 #include "common/Rounding.h"
+#include "data/Script.h"
 #include "game/Game.h"
+#include "game/GameState.h"
 #include "game/Sprites.h"
+#include "net/Link.h"
 #include "net/LinkText.h"
+#include "platform/Random.h"
 
 namespace brakmoor {
 
@@ -25,47 +29,45 @@ constexpr int kKillVoices[] = {sound_id::kGotThem, sound_id::kDie, sound_id::kSa
 
 void Game::InitEnemyTypes() {
   for (int t = 0; t < kEnemyTypeCount; ++t) {
-    EnemyTypeRec &type = program_.state.EnemyTypes[t];
+    EnemyTypeRec &type = state_.EnemyTypes[t];
     type.HitPoints = kTypes[t].hitPoints;
     type.Weapon = kTypes[t].weapon;
-    type.TopLimit = -RoundHalfEven(program_.sprites.TemplateHeight(EnemyFamily(t)));
+    type.TopLimit = -RoundHalfEven(sprites_.TemplateHeight(EnemyFamily(t)));
   }
 }
 
 void Game::GenerateEnemies() {
-  GameState &s = program_.state;
+  GameState &s = state_;
   for (int i = 0; i <= kLastEnemy; ++i) {
     EnemyRec &e = s.Enemies[i];
     // Three draws per enemy, in this order, whatever becomes of the enemy: a type outside 0..4
     // (spawn bounds a script should not set) gets no sprite and no hit points, and nothing
     // enters in its turn.
-    const long long type =
-        s.SpawnRules.MinType + IntFloor(program_.random.Rnd() * s.SpawnRules.TypeCount);
+    const long long type = s.SpawnRules.MinType + IntFloor(random_.Rnd() * s.SpawnRules.TypeCount);
     e.Type = Int16::Fits(type) ? Int16(type) : Int16(-1);
-    const float speedDraw = program_.random.Rnd();
+    const float speedDraw = random_.Rnd();
     RunStep([&] { e.Speed = IntFloor(kMinSpeed + speedDraw * kSpeedRange); });
     RunStep([&] { e.HitPoints = s.EnemyTypes[e.Type].HitPoints; });
     RunStep([&] { AttachEnemySprite(i); });
-    const float leftDraw = program_.random.Rnd();
-    RunStep([&] {
-      program_.sprites.Edit(e.Sprite).Left = static_cast<float>(IntFloor(leftDraw * s.max_x));
-    });
+    const float leftDraw = random_.Rnd();
+    RunStep(
+        [&] { sprites_.Edit(e.Sprite).Left = static_cast<float>(IntFloor(leftDraw * s.max_x)); });
   }
 }
 
 void Game::AttachEnemySprite(int index) {
-  GameState &s = program_.state;
+  GameState &s = state_;
   EnemyRec &e = s.Enemies[index];
   Int16 &count = s.EnemySpriteCount[e.Type]; // a type outside 0..4 gets no sprite
   const Int16 n = count + 1;
-  e.Sprite = program_.sprites.Make(EnemyFamily(e.Type), n);
+  e.Sprite = sprites_.Make(EnemyFamily(e.Type), n);
   count = n;
 }
 
 void Game::EnemyFire(int j) {
-  GameState &s = program_.state;
+  GameState &s = state_;
   const EnemyRec &e = s.Enemies[j];
-  const Sprite &sprite = program_.sprites.Get(e.Sprite);
+  const Sprite &sprite = sprites_.Get(e.Sprite);
   const float left = sprite.Left;
   const float width = sprite.Width;
   const Int16 y = RoundToInt16(sprite.Top);
@@ -86,24 +88,24 @@ void Game::EnemyFire(int j) {
 }
 
 void Game::LaunchEnemyShot(int j, Int16 x, Int16 y) {
-  GameState &s = program_.state;
+  GameState &s = state_;
   const bool missile = s.EnemyTypes[s.Enemies[j].Type].Weapon == 1;
   const int n = AdvanceCursor();
-  const SpriteRef sprite = program_.sprites.Make(missile ? kEnMissile : kEnLaser, n);
+  const SpriteRef sprite = sprites_.Make(missile ? kEnMissile : kEnLaser, n);
   LaunchProjectile(sprite, x, y, missile ? kEnemyMissileVelocity : kEnemyLaserVelocity);
 }
 
 void Game::DestroyEnemy(int j) {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
   RunStep([&] {
-    const long long r = IntFloor(program_.random.Rnd() * 20);
+    const long long r = IntFloor(random_.Rnd() * 20);
     if (r % 4 == 0) {
-      program_.sound.PlaySoundId(kKillVoices[r / 4], false);
+      sound_.PlaySoundId(kKillVoices[r / 4], false);
     }
   });
   RunStep([&] { s.LevelState.KillCount += 1; });
-  program_.script.RunKillTriggers();
+  script_.RunKillTriggers();
   EnemyRec &e = s.Enemies[j];
   if (!world.Exists(e.Sprite)) {
     return; // a kill trigger changed the level: the banner cleared it, no explosion

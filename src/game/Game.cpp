@@ -1,9 +1,15 @@
 #include "game/Game.h"
 
-#include "app/Program.h"
+#include "audio/Chatter.h"
+#include "audio/Music.h"
+#include "audio/Sound.h"
 #include "common/Rounding.h"
+#include "data/Script.h"
+#include "game/GameState.h"
 #include "game/Sprites.h"
 #include "net/Link.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
 
 namespace brakmoor {
 
@@ -14,13 +20,15 @@ constexpr float kUnitStartTop = 200;
 constexpr int kNetworkLives = 5;
 } // namespace
 
-Game::Game(Program &program, Link &link)
-    : program_(program), link_(link), mainAutomation_(program.platform.timers.CreateTimer()),
-      msgTimer_(program.platform.timers.CreateTimer()) {
+Game::Game(Platform &platform, GameState &state, SpriteWorld &sprites, Random &random,
+           Script &script, Sound &sound, Chatter &chatter, Music &music, Link &link)
+    : platform_(platform), state_(state), sprites_(sprites), random_(random), script_(script),
+      sound_(sound), chatter_(chatter), music_(music), link_(link),
+      mainAutomation_(platform.timers.CreateTimer()), msgTimer_(platform.timers.CreateTimer()) {
   mainAutomation_->onTimer = [this] { MainTick(); };
   msgTimer_->onTimer = [this] { EndLevelUp(); };
   // The fixed instances live for the whole run: both ships and both player explosions.
-  SpriteWorld &world = program_.sprites;
+  SpriteWorld &world = sprites_;
   for (int k = 0; k < kPlayerCount; ++k) {
     world.Make(UnitSprite(k).family, k);
     world.Make(kPlExpl, k);
@@ -29,14 +37,17 @@ Game::Game(Program &program, Link &link)
 
 Game::~Game() = default;
 
+float Game::ScreenWidth() const { return platform_.screen.Width(); }
+float Game::ScreenHeight() const { return platform_.screen.Height(); }
+
 // The window's load step, once per run at the first game: place the ships.
 void Game::LoadWindow() {
   if (window_ != nullptr) {
     return;
   }
-  window_ = &program_.loadGameWindow();
-  program_.music.GameWindowCreated();
-  SpriteWorld &world = program_.sprites;
+  window_ = &loadWindow();
+  music_.GameWindowCreated();
+  SpriteWorld &world = sprites_;
   Sprite &unit0 = world.Edit(UnitSprite(0));
   unit0.Left = kUnit0StartLeft;
   unit0.Top = kUnitStartTop;
@@ -48,26 +59,26 @@ void Game::LoadWindow() {
 }
 
 void Game::StartGame(const std::string &server_addr) {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
-  const float W = program_.W();
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
+  const float W = ScreenWidth();
 
-  program_.random.Seed(static_cast<std::uint32_t>(program_.platform.clock.SecondsSinceMidnight()));
+  random_.Seed(static_cast<std::uint32_t>(platform_.clock.SecondsSinceMidnight()));
   LoadWindow();
   window_->Show();
-  program_.music.GameStop();
-  program_.music.GamePlay();
+  music_.GameStop();
+  music_.GamePlay();
   s.max_x = RoundToInt16(W - world.TemplateWidth(kPicEnemy2));
   s.ProjectileCursor = 0;
   s.TickCount = 0;
   InitEnemyTypes();
-  program_.chatter.InitChatter();
+  chatter_.InitChatter();
   s.CurrentLevel = 1;
   ResetPlayer(0);
   s.ExplosionHalfWidth = RoundToInt16(world.TemplateWidth(kEnExpl) / 2);
   world.SetVisible(UnitSprite(0), true);
   mainAutomation_->SetInterval(kTickMs);
-  program_.sound.LoadSoundTable();
+  sound_.LoadSoundTable();
 
   if (!s.GameMode.NetworkGame) {
     if (s.GameMode.LocalTwoPlayer) {
@@ -105,13 +116,13 @@ void Game::StartGame(const std::string &server_addr) {
 }
 
 void Game::StartLevel() {
-  GameState &s = program_.state;
+  GameState &s = state_;
   ClearLevel();
-  program_.script.LoadLevelScript();
+  script_.LoadLevelScript();
   // A copy: an instruction may start another level load while the list is being run.
-  const auto startList = program_.script.StartList;
+  const auto startList = script_.StartList;
   for (const InstructionRec &rec : startList) {
-    RunStep([&] { program_.script.RunInstruction(rec); });
+    RunStep([&] { script_.RunInstruction(rec); });
   }
   GenerateEnemies();
   s.FirstLiveEnemy = 1;
@@ -122,8 +133,8 @@ void Game::StartLevel() {
 }
 
 void Game::ClearLevel() {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
   for (int j = 0; j <= kLastEnemy; ++j) {
     EnemyRec &e = s.Enemies[j];
     world.Release(kEnExpl, j);
@@ -144,7 +155,7 @@ void Game::ClearLevel() {
 
 void Game::DestroyWindow() {
   mainAutomation_->SetEnabled(false);
-  program_.music.GameStop();
+  music_.GameStop();
   if (window_ != nullptr) {
     window_->Hide();
   }
@@ -157,16 +168,16 @@ void Game::DestroyWindow() {
   if (showTitle) {
     showTitle();
   }
-  program_.state.LevelState.SpawnEnabled = false;
+  state_.LevelState.SpawnEnabled = false;
   link_.CloseOpen();
 }
 
 void Game::PauseGame() {
-  if (program_.state.GameMode.NetworkGame) {
+  if (state_.GameMode.NetworkGame) {
     return;
   }
   mainAutomation_->SetEnabled(false);
-  program_.platform.messageBox.Show(kPauseMessage, kAppTitle);
+  platform_.messageBox.Show(kPauseMessage, kAppTitle);
   mainAutomation_->SetEnabled(true);
 }
 

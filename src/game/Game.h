@@ -12,10 +12,16 @@
 
 namespace brakmoor {
 
-class Link;
-class Program;
-class WindowControl;
 class BannerControl;
+class Chatter;
+class Link;
+class Music;
+class Random;
+class Script;
+class Sound;
+class WindowControl;
+struct GameState;
+struct Platform;
 
 inline constexpr int kTickMs = 50;
 inline constexpr char kPauseMessage[] = "PAUSE MODE";
@@ -29,7 +35,8 @@ inline constexpr float kBannerHeight = 945;
 // WndMain only shows the sprites and hands its events to these operations.
 class Game {
 public:
-  Game(Program &program, Link &link);
+  Game(Platform &platform, GameState &state, SpriteWorld &sprites, Random &random, Script &script,
+       Sound &sound, Chatter &chatter, Music &music, Link &link);
   ~Game();
 
   void StartGame(const std::string &server_addr);
@@ -78,6 +85,10 @@ public:
 
   // The title comes back when a game ends; wired by the program object.
   std::function<void()> showTitle;
+  // Create the game window on its first showing, and the level-up banner on its first showing;
+  // set by the user interface (or a test).
+  std::function<WindowControl &()> loadWindow;
+  std::function<BannerControl &()> loadLevelUpBanner;
 
 private:
   void LoadWindow();
@@ -91,7 +102,17 @@ private:
   // Returns whether the laser hit anything.
   bool LaserHits(int n, const Sprite &laser);
 
-  Program &program_;
+  float ScreenWidth() const;
+  float ScreenHeight() const;
+
+  Platform &platform_;
+  GameState &state_;
+  SpriteWorld &sprites_;
+  Random &random_;
+  Script &script_;
+  Sound &sound_;
+  Chatter &chatter_;
+  Music &music_;
   Link &link_;
   WindowControl *window_ = nullptr;
   BannerControl *banner_ = nullptr;

@@ -1,7 +1,8 @@
 // The level-up banner between two levels.
-#include "app/Program.h"
 #include "game/Game.h"
+#include "game/GameState.h"
 #include "net/LinkText.h"
+#include "platform/Platform.h"
 
 namespace brakmoor {
 
@@ -13,9 +14,9 @@ constexpr int kBannerMs = 3000;
 std::string Game::LevelUpText(int level) { return kLevelUpText + link::Str(level) + " !"; }
 
 void Game::ShowLevelUp() {
-  GameState &s = program_.state;
+  GameState &s = state_;
   if (banner_ == nullptr) {
-    banner_ = &program_.loadLevelUpBanner();
+    banner_ = &loadLevelUpBanner();
   }
   if (window_ != nullptr) {
     window_->SetEnabled(false);
@@ -23,13 +24,13 @@ void Game::ShowLevelUp() {
   mainAutomation_->SetEnabled(false);
   msgTimer_->SetEnabled(false);
   banner_->SetText(LevelUpText(s.CurrentLevel));
-  banner_->Place((program_.W() - kBannerWidth) / 2, (program_.H() - kBannerHeight) / 2);
+  banner_->Place((ScreenWidth() - kBannerWidth) / 2, (ScreenHeight() - kBannerHeight) / 2);
   banner_->Show();
   ClearLevel();
   if (s.CurrentLevel == 2) {
     msgTimer_->SetInterval(kLevel2BannerMs);
     // Played directly, outside the sound gate: it cuts off whatever plays and leaves the gate.
-    program_.platform.soundOutput.PlayAsync(program_.platform.files.ProgramFolder() + kLevel2Call);
+    platform_.soundOutput.PlayAsync(platform_.files.ProgramFolder() + kLevel2Call);
   } else {
     msgTimer_->SetInterval(kBannerMs);
   }
@@ -37,7 +38,7 @@ void Game::ShowLevelUp() {
 }
 
 void Game::EndLevelUp() {
-  GameState &s = program_.state;
+  GameState &s = state_;
   if (banner_ != nullptr) {
     banner_->Hide();
   }
@@ -54,7 +55,7 @@ void Game::EndLevelUp() {
 
 void Game::BannerKeyPress(int charCode) {
   if (charCode == kCharEsc) {
-    program_.platform.process.ExitNow(0);
+    platform_.process.ExitNow(0);
   }
 }
 

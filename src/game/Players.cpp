@@ -1,9 +1,11 @@
 // Player control: the keyboard, the mouse and the players' lasers.
-#include "app/Program.h"
 #include "common/Rounding.h"
 #include "game/Game.h"
+#include "game/GameState.h"
 #include "game/Sprites.h"
+#include "net/Link.h"
 #include "net/LinkText.h"
+#include "platform/Platform.h"
 
 namespace brakmoor {
 
@@ -18,24 +20,24 @@ constexpr char kUnknownPlayerTitle[] = "Error";
 
 void Game::ResetPlayer(int k) {
   if (k != 0 && k != 1) {
-    program_.platform.messageBox.Show(kUnknownPlayerMessage, kUnknownPlayerTitle);
+    platform_.messageBox.Show(kUnknownPlayerMessage, kUnknownPlayerTitle);
     return;
   }
-  PlayerRec &player = program_.state.Players[k];
+  PlayerRec &player = state_.Players[k];
   player.Alive = true;
   player.InPlay = true;
   player.Damaged = false;
   player.Sprite = UnitSprite(k);
-  program_.sprites.Edit(player.Sprite).Top = 0;
+  sprites_.Edit(player.Sprite).Top = 0;
 }
 
 void Game::HandlePlayerKeys() {
-  const PlayerRec &p = program_.state.Players[0];
+  const PlayerRec &p = state_.Players[0];
   if (!p.Alive) {
     return;
   }
-  const Keyboard &keys = program_.platform.keyboard;
-  SpriteWorld &world = program_.sprites;
+  const Keyboard &keys = platform_.keyboard;
+  SpriteWorld &world = sprites_;
   if (keys.IsDown(Keyboard::Key::Space)) {
     RunStep([&] { PlayerFire(0); });
   }
@@ -50,8 +52,8 @@ void Game::HandlePlayerKeys() {
       }
     });
   };
-  const float W = program_.W();
-  const float H = program_.H();
+  const float W = ScreenWidth();
+  const float H = ScreenHeight();
   step(
       Keyboard::Key::Left, [](const Sprite &s) { return s.Left > 0; },
       [](Sprite &s) { s.Left -= kKeyStepX; });
@@ -67,30 +69,30 @@ void Game::HandlePlayerKeys() {
 }
 
 void Game::MouseMove(float x, float y) {
-  GameState &s = program_.state;
+  GameState &s = state_;
   if (!mainAutomation_->Enabled()) {
     return;
   }
   const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
-  const float W = program_.W();
-  const float H = program_.H();
-  const Screen &screen = program_.platform.screen;
+  const float W = ScreenWidth();
+  const float H = ScreenHeight();
+  const Screen &screen = platform_.screen;
   const int tpp = screen.TwipsPerPixel();
   if (s.Players[k].Alive) {
-    SpriteWorld &world = program_.sprites;
+    SpriteWorld &world = sprites_;
     Sprite &ship = world.Edit(s.Players[k].Sprite);
     const float oldLeft = ship.Left;
     const float oldTop = ship.Top;
     if (x == 0 || x > W - kMouseEdge) {
       // Back to the vertical centre line; the next motion is measured from there.
-      program_.platform.pointer.Place(screen.WidthPixels() / 2, static_cast<int>(y) / tpp);
+      platform_.pointer.Place(screen.WidthPixels() / 2, static_cast<int>(y) / tpp);
       s.LastMouseX = W / 2;
       return;
     }
     ship.Left += x - s.LastMouseX;
     if (y == 0 || y > H - kMouseEdge) {
       // Deliberate: the horizontal move just made stays, untested and unsent.
-      program_.platform.pointer.Place(static_cast<int>(x) / tpp, screen.HeightPixels() / 2);
+      platform_.pointer.Place(static_cast<int>(x) / tpp, screen.HeightPixels() / 2);
       s.LastMouseY = static_cast<std::int32_t>(RoundHalfEven(H / 2));
       return;
     }
@@ -108,7 +110,7 @@ void Game::MouseMove(float x, float y) {
 }
 
 void Game::MouseDown() {
-  GameState &s = program_.state;
+  GameState &s = state_;
   if (!mainAutomation_->Enabled()) {
     return;
   }
@@ -119,8 +121,8 @@ void Game::MouseDown() {
 }
 
 void Game::PlayerFire(int k) {
-  GameState &s = program_.state;
-  const Sprite &ship = program_.sprites.Get(UnitSprite(k));
+  GameState &s = state_;
+  const Sprite &ship = sprites_.Get(UnitSprite(k));
   const Int16 y = RoundToInt16(ship.Top + ship.Height);
   const float left = ship.Left;
   const float width = ship.Width;
@@ -130,22 +132,22 @@ void Game::PlayerFire(int k) {
     RunStep([&] { LaunchPlayerLaser(k, RoundToInt16(left + width), y); });
   }
   if (k == 0) {
-    const Sprite &now = program_.sprites.Get(UnitSprite(0));
+    const Sprite &now = sprites_.Get(UnitSprite(0));
     link_.Send(link::PlayerLaserLine(now.Left, now.Top));
   }
 }
 
 void Game::LaunchPlayerLaser(int, Int16 x, Int16 y) {
   const int n = AdvanceCursor();
-  const SpriteRef sprite = program_.sprites.Make(kPlLaser, n);
+  const SpriteRef sprite = sprites_.Make(kPlLaser, n);
   LaunchProjectile(sprite, x, y, kPlayerLaserVelocity);
 }
 
 void Game::SendPlayerPosition() {
-  if (!program_.state.GameMode.NetworkGame) {
+  if (!state_.GameMode.NetworkGame) {
     return; // no line to build
   }
-  const Sprite &ship = program_.sprites.Get(UnitSprite(0));
+  const Sprite &ship = sprites_.Get(UnitSprite(0));
   link_.Send(link::FriendLine(ship.Left, ship.Top));
 }
 

@@ -1,9 +1,12 @@
 // The projectile pool and the hits on ships.
-#include "app/Program.h"
+#include "audio/Sound.h"
 #include "common/Rounding.h"
 #include "game/Game.h"
+#include "game/GameState.h"
 #include "game/Sprites.h"
+#include "net/Link.h"
 #include "net/LinkText.h"
+#include "platform/Random.h"
 
 namespace brakmoor {
 
@@ -13,20 +16,20 @@ constexpr int kDeathCries[] = {sound_id::kArgh1, sound_id::kArgh2, sound_id::kAr
 } // namespace
 
 int Game::AdvanceCursor() {
-  GameState &s = program_.state;
+  GameState &s = state_;
   s.ProjectileCursor = s.ProjectileCursor > kLastCursorBeforeWrap ? 0 : s.ProjectileCursor + 1;
   // The pool never looks for a free slot. A slot whose laser hit an enemy still holds its hidden
   // sprite (and after a full lap any slot may still hold one): release it before the new launch
   // makes its own, so that no sprite is left behind and none is shown twice.
   ProjectileRec &slot = s.Projectiles[s.ProjectileCursor];
-  program_.sprites.Release(slot.Sprite);
+  sprites_.Release(slot.Sprite);
   s.SetProjectileActive(s.ProjectileCursor, false);
   return s.ProjectileCursor;
 }
 
 void Game::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16 top, Int16 velocity) {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
   Sprite &shown = world.Edit(sprite);
   shown.Left = static_cast<float>(left.Get());
   shown.Top = static_cast<float>(top.Get());
@@ -39,28 +42,28 @@ void Game::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16 top, Int1
 }
 
 void Game::PlayerHit(int k) {
-  GameState &s = program_.state;
+  GameState &s = state_;
   if (link_.IsRemote(k)) {
     return; // the other computer decides about its own ship and reports a death
   }
   if (s.Players[k].Damaged) {
     KillPlayer(k);
   } else {
-    ApplyPlayerHit(k, static_cast<int>(IntFloor(program_.random.Rnd() * 2)));
+    ApplyPlayerHit(k, static_cast<int>(IntFloor(random_.Rnd() * 2)));
   }
 }
 
 void Game::ApplyPlayerHit(int k, int r) {
   if (r == 0) {
-    program_.state.Players[k].Damaged = true;
+    state_.Players[k].Damaged = true;
   } else {
     KillPlayer(k);
   }
 }
 
 void Game::KillPlayer(int k) {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
   PlayerRec &p = s.Players[k];
   p.Damaged = false;
   p.Alive = false;
@@ -84,8 +87,8 @@ void Game::KillPlayer(int k) {
     }
   });
   RunStep([&] {
-    const int r = static_cast<int>(IntFloor(program_.random.Rnd() * 3));
-    program_.sound.PlaySoundId(kDeathCries[r], false);
+    const int r = static_cast<int>(IntFloor(random_.Rnd() * 3));
+    sound_.PlaySoundId(kDeathCries[r], false);
   });
   if (k == 0) {
     link_.Send(link::DiedLine());

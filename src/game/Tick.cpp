@@ -1,10 +1,14 @@
 // The 50 ms tick: seven phases in a fixed order. A step that fails is skipped and the tick goes
 // on with the next one; everything that already happened stays.
-#include "app/Program.h"
+#include "audio/Chatter.h"
+#include "audio/Sound.h"
 #include "common/Rounding.h"
 #include "game/Game.h"
+#include "game/GameState.h"
 #include "game/Sprites.h"
+#include "net/Link.h"
 #include "net/LinkText.h"
+#include "platform/Random.h"
 
 namespace brakmoor {
 
@@ -19,12 +23,12 @@ constexpr int kSoundTickMs = 50;
 } // namespace
 
 void Game::MainTick() {
-  GameState &s = program_.state;
+  GameState &s = state_;
   // Phase 1: count.
   RunStep([&] { s.TickCount += 1; });
   // Phase 2: the sound gate.
   RunStep([&] {
-    Int16 &busy = program_.sound.SoundBusyMs;
+    Int16 &busy = sound_.SoundBusyMs;
     if (busy > 0) {
       busy -= kSoundTickMs;
     }
@@ -46,8 +50,8 @@ void Game::MainTick() {
 }
 
 void Game::TickRespawn() {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
   for (int k = 0; k < kPlayerCount; ++k) {
     PlayerRec &p = s.Players[k];
     if (p.Alive || !p.InPlay) {
@@ -76,11 +80,11 @@ void Game::TickRespawn() {
 }
 
 void Game::TickPeriodic() {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
   RunStep([&] {
-    if (program_.chatter.Active) {
-      program_.chatter.NextChatterLine();
+    if (chatter_.Active) {
+      chatter_.NextChatterLine();
     }
   });
   s.TickCount = 0;
@@ -91,7 +95,7 @@ void Game::TickPeriodic() {
     s.EnemyCount += 1;
     EnemyRec &e = s.Enemies[s.EnemyCount];
     Sprite &sprite = world.Edit(e.Sprite); // an enemy without a sprite never becomes active
-    sprite.Top = program_.H();
+    sprite.Top = ScreenHeight();
     sprite.Visible = true;
     e.Active = true;
     link_.SendAsHost(link::CreateLine(e.Type, sprite.Left, e.Speed));
@@ -114,9 +118,9 @@ void Game::TickPeriodic() {
 }
 
 void Game::TickEnemies() {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
-  const float H = program_.H();
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
+  const float H = ScreenHeight();
   // The range is read as it stands when each enemy comes up: a kill during the pass cannot
   // change it, but a level change clears the sprites and ends every test.
   for (int j = s.FirstLiveEnemy; j <= s.EnemyCount; ++j) {
@@ -157,27 +161,27 @@ void Game::TickEnemies() {
                 static_cast<float>(c) < ship.Left + ship.Width)) {
             return;
           }
-          switch (IntFloor(program_.random.Rnd() * 500)) {
+          switch (IntFloor(random_.Rnd() * 500)) {
           case 98:
-            program_.sound.PlaySoundId(sound_id::kShootThem, false);
+            sound_.PlaySoundId(sound_id::kShootThem, false);
             break;
           case 10:
             if (s.CurrentLevel == 1) {
-              program_.sound.PlaySoundId(sound_id::kEverSeenLevel2, false);
+              sound_.PlaySoundId(sound_id::kEverSeenLevel2, false);
             }
             break;
           case 20:
-            program_.sound.PlaySoundId(sound_id::kDoYouLikeTheLensFlare, false);
+            sound_.PlaySoundId(sound_id::kDoYouLikeTheLensFlare, false);
             break;
           case 100:
-            program_.chatter.StartChatter();
+            chatter_.StartChatter();
             break;
           default:
             break;
           }
           const Sprite &enemy = world.Get(e.Sprite);
           if (enemy.Top > ship.Top + ship.Height) {
-            if (s.SpawnRules.EnemiesFire && IntFloor(program_.random.Rnd() * 10) == 5) {
+            if (s.SpawnRules.EnemiesFire && IntFloor(random_.Rnd() * 10) == 5) {
               EnemyFire(j);
             }
           } else if (!(ship.Top > enemy.Top + enemy.Height)) {
@@ -193,13 +197,13 @@ void Game::TickProjectiles() {
   // Only the slots in flight are visited, in slot order; a slot that a hit or a level change
   // makes inactive before its turn is not visited.
   hitGridBuilt_ = false;
-  tickH_ = program_.H();
-  program_.state.ActiveSlots.ForEach([this](int n) { TickProjectile(n); });
+  tickH_ = ScreenHeight();
+  state_.ActiveSlots.ForEach([this](int n) { TickProjectile(n); });
 }
 
 void Game::TickProjectile(int n) {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
   ProjectileRec &p = s.Projectiles[n];
   Sprite *shot = world.TryEdit(p.Sprite);
   if (shot == nullptr) {
@@ -241,11 +245,11 @@ void Game::TickProjectile(int n) {
 // A player laser against the shown enemies of the live range, in index order. Deliberate: a
 // laser damages every shown enemy it overlaps in this tick, not only the first.
 bool Game::LaserHits(int n, const Sprite &laser) {
-  GameState &s = program_.state;
-  SpriteWorld &world = program_.sprites;
+  GameState &s = state_;
+  SpriteWorld &world = sprites_;
   ProjectileRec &p = s.Projectiles[n];
   if (!hitGridBuilt_) {
-    hitGrid_.Build(s, world, program_.W(), tickH_);
+    hitGrid_.Build(s, world, ScreenWidth(), tickH_);
     hitGridBuilt_ = true;
   }
   const float left = laser.Left;

@@ -40,8 +40,8 @@ struct KitPlayer {
   KitPlayer(int lobbyPort, int newsPort)
       : program(seams, ProgramConfig{"127.0.0.1", newsPort, "127.0.0.1", "", lobbyPort}) {
     sim.files.Put("arcade.dat", test::MinimalDataFile());
-    program.loadGameWindow = [this]() -> WindowControl & { return gameWindow; };
-    program.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
+    program.game.loadWindow = [this]() -> WindowControl & { return gameWindow; };
+    program.game.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
     program.updateOffer.loadWindow = [this]() -> WindowControl & { return updateWindow; };
   }
   ChatBox &box() { return program.chatBox; }

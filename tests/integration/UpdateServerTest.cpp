@@ -34,8 +34,8 @@ struct CheckingProgram {
   explicit CheckingProgram(int port)
       : program(seams, ProgramConfig{"127.0.0.1", port, "irc.test", ""}) {
     sim.files.Put("arcade.dat", test::MinimalDataFile());
-    program.loadGameWindow = [this]() -> WindowControl & { return gameWindow; };
-    program.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
+    program.game.loadWindow = [this]() -> WindowControl & { return gameWindow; };
+    program.game.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
     program.updateOffer.loadWindow = [this]() -> WindowControl & { return updateWindow; };
     program.updateCheck.SetNewsLabel(&lblNews);
     EXPECT_TRUE(program.title.Load(titleWindow));

@@ -114,11 +114,11 @@ private:
   TestProgram(std::vector<std::uint8_t> dataFile, sim::FakeNetwork *network, SocketFactory *sockets)
       : seams(MakeSeams(sim, network, sockets)) {
     sim.files.Put("arcade.dat", std::move(dataFile));
-    program.loadGameWindow = [this]() -> WindowControl & {
+    program.game.loadWindow = [this]() -> WindowControl & {
       ++gameWindowLoads;
       return gameWindow;
     };
-    program.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
+    program.game.loadLevelUpBanner = [this]() -> BannerControl & { return banner; };
     program.network.loadNetworkDialog = [this]() -> WindowControl & { return networkDialog; };
     program.network.loadConnectDialog = [this]() -> WindowControl & { return connectDialog; };
     program.network.loadErrorBanner = [this]() -> BannerControl & { return errorBanner; };

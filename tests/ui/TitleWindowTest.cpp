@@ -29,7 +29,7 @@ struct UiProgram : test::TestProgram {
   std::unique_ptr<WndStartup> wndStartup;
 
   UiProgram() {
-    program.loadGameWindow = [this]() -> WindowControl & {
+    program.game.loadWindow = [this]() -> WindowControl & {
       ++gameWindowLoads;
       wndMain = std::make_unique<WndMain>(program, keyboard);
       return *wndMain;
