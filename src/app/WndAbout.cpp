@@ -1,6 +1,7 @@
 #include "app/WndAbout.h"
 
-#include "app/Program.h"
+#include "app/About.h"
+#include "common/Texts.h"
 #include "platform/qt/FitFont.h"
 #include "platform/qt/SpritePainter.h"
 
@@ -45,9 +46,8 @@ void AboutPictureBox::paintEvent(QPaintEvent *) {
   painter.drawPixmap(rect(), picture_);
 }
 
-WndAbout::WndAbout(Program &program)
-    : WindowOf(nullptr, qt::FixedDialogFlags()), program_(program),
-      twips_(program.platform.screen) {
+WndAbout::WndAbout(About &about, const Screen &screen)
+    : WindowOf(nullptr, qt::FixedDialogFlags()), about_(about), twips_(screen) {
   setObjectName("WndAbout");
   setWindowTitle(QString::fromLatin1(kAboutCaption));
   QPalette black = palette();
@@ -58,16 +58,15 @@ WndAbout::WndAbout(Program &program)
   setFont(qt::ClassicFont(8.25, true));
   qt::SetFixedTwipsSize(*this, twips_, 8355, 4830);
 
-  About &about = program.about;
-  aPlayer_ = new AboutPictureBox("aPlayer", ":/art/unit0.svg", about.aPlayer, twips_, this);
-  aLaser_ = new AboutPictureBox("aLaser", ":/art/pllaser.svg", about.aLaser, twips_, this);
-  aEnemy_ = new AboutPictureBox("aEnemy", ":/art/enemy2.svg", about.aEnemy, twips_, this);
-  aEnemy2_ = new AboutPictureBox("aEnemy2", ":/art/enemy1.svg", about.aEnemy2, twips_, this);
+  aPlayer_ = new AboutPictureBox("aPlayer", ":/art/unit0.svg", about_.aPlayer, twips_, this);
+  aLaser_ = new AboutPictureBox("aLaser", ":/art/pllaser.svg", about_.aLaser, twips_, this);
+  aEnemy_ = new AboutPictureBox("aEnemy", ":/art/enemy2.svg", about_.aEnemy, twips_, this);
+  aEnemy2_ = new AboutPictureBox("aEnemy2", ":/art/enemy1.svg", about_.aEnemy2, twips_, this);
 
   Label("lA0", kCaption, 1320, 240, 1815, 255);
-  Label("lABuild", about.lABuild, 3360, 240, 1335, 255);
-  Label("lA1", about.lA1, 1320, 720, 1575, 2295);
-  Label("lA2", about.lA2, 3360, 720, 1935, 2295);
+  Label("lABuild", about_.lABuild, 3360, 240, 1335, 255);
+  Label("lA1", about_.lA1, 1320, 720, 1575, 2295);
+  Label("lA2", about_.lA2, 3360, 720, 1935, 2295);
   Label("lblC1", kControls, 5760, 240, 1335, 255);
   Label("lblC2", kControlsKeys, 5760, 720, 2415, 255);
   Label("lblC3", kControlsMouse, 5760, 1200, 2415, 255);
@@ -84,13 +83,13 @@ WndAbout::WndAbout(Program &program)
   auto *btnOK = new QPushButton(QString::fromLatin1(kOK), this);
   btnOK->setObjectName("btnOK");
   btnOK->setGeometry(twips_.Rect(2280, 4200, 735, 375));
-  connect(btnOK, &QPushButton::clicked, this, [this] { program_.about.OKClicked(); });
+  connect(btnOK, &QPushButton::clicked, this, [this] { about_.OKClicked(); });
 
-  about.onFrame = [this] { Follow(); };
-  qt::CentreOnScreen(*this, program.platform.screen);
+  about_.onFrame = [this] { Follow(); };
+  qt::CentreOnScreen(*this, screen);
 }
 
-WndAbout::~WndAbout() { program_.about.onFrame = nullptr; }
+WndAbout::~WndAbout() { about_.onFrame = nullptr; }
 
 QLabel *WndAbout::Label(const char *name, const std::string &text, float left, float top,
                         float width, float height) {

@@ -10,7 +10,8 @@ class QPushButton;
 
 namespace brakmoor {
 
-class Program;
+class About;
+class Screen;
 struct AboutPicture;
 
 // A picture of the about box: stretched to its control's size.
@@ -34,7 +35,7 @@ private:
 class WndAbout : public qt::WindowOf<QWidget> {
   Q_OBJECT
 public:
-  explicit WndAbout(Program &program);
+  WndAbout(About &about, const Screen &screen);
   ~WndAbout() override;
 
 private:
@@ -42,7 +43,7 @@ private:
                 float height);
   void Follow();
 
-  Program &program_;
+  About &about_;
   qt::Twips twips_;
   AboutPictureBox *aPlayer_ = nullptr;
   AboutPictureBox *aLaser_ = nullptr;

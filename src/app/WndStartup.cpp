@@ -1,6 +1,6 @@
 #include "app/WndStartup.h"
 
-#include "app/Program.h"
+#include "app/Title.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -25,15 +25,14 @@ void StretchedPicture::paintEvent(QPaintEvent *) {
   painter.drawPixmap(rect(), picture_);
 }
 
-WndStartup::WndStartup(Program &program)
-    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program) {
+WndStartup::WndStartup(Title &title, const Screen &screen)
+    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), title_(title) {
   setObjectName("WndStartup");
   setWindowTitle(QString::fromLatin1(kCaption));
   // Black behind the picture only: the menu bar keeps the system's colours.
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
 
-  const auto &screen = program.platform.screen;
   const qt::Twips twips(screen);
 
   auto *client = new QWidget(this);
@@ -48,7 +47,7 @@ WndStartup::WndStartup(Program &program)
   btnNew_ = new QPushButton(QString::fromLatin1(kLobbyButtonCaption), client);
   btnNew_->setObjectName("btnNew");
   btnNew_->setGeometry(twips.Rect(4920, 4440, 5655, 375));
-  connect(btnNew_, &QPushButton::clicked, this, [this] { program_.title.LobbyButtonClicked(); });
+  connect(btnNew_, &QPushButton::clicked, this, [this] { title_.LobbyButtonClicked(); });
 
   lblNews_ = new QLabel(client);
   lblNews_->setObjectName("lblNews");
@@ -71,7 +70,7 @@ void WndStartup::BuildMenus() {
                            void (Title::*handler)()) {
     QAction *action = menu->addAction(QString::fromLatin1(caption));
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, handler] { (program_.title.*handler)(); });
+    connect(action, &QAction::triggered, this, [this, handler] { (title_.*handler)(); });
     return action;
   };
   const auto separator = [](QMenu *menu, const char *name) {
@@ -116,7 +115,7 @@ void WndStartup::ShowLabel() { lblNews_->show(); }
 
 void WndStartup::closeEvent(QCloseEvent *event) {
   event->accept();
-  program_.title.Closed();
+  title_.Closed();
 }
 
 } // namespace brakmoor

@@ -12,7 +12,8 @@ class QPushButton;
 
 namespace brakmoor {
 
-class Program;
+class Screen;
+class Title;
 
 // The title picture, stretched to the control's size.
 class StretchedPicture : public QWidget {
@@ -31,7 +32,7 @@ private:
 class WndStartup : public qt::WindowOf<QMainWindow>, public NewsLabel {
   Q_OBJECT
 public:
-  explicit WndStartup(Program &program);
+  WndStartup(Title &title, const Screen &screen);
 
   void Show() override;
   // The news label, as the update check fills it.
@@ -47,7 +48,7 @@ protected:
 private:
   void BuildMenus();
 
-  Program &program_;
+  Title &title_;
   StretchedPicture *imgWizard_ = nullptr;
   QPushButton *btnNew_ = nullptr;
   QLabel *lblNews_ = nullptr;

@@ -1,6 +1,6 @@
 #include "app/WndUpdate.h"
 
-#include "app/Program.h"
+#include "app/UpdateOffer.h"
 
 #include "platform/qt/FitFont.h"
 
@@ -20,11 +20,11 @@ constexpr char kNoneCaption[] = "Do not download the new version";
 constexpr char kContinueCaption[] = "Continue";
 } // namespace
 
-WndUpdate::WndUpdate(Program &program)
-    : WindowOf(nullptr, qt::FixedDialogFlags()), program_(program) {
+WndUpdate::WndUpdate(UpdateOffer &offer, const Screen &screen)
+    : WindowOf(nullptr, qt::FixedDialogFlags()), offer_(offer) {
   setObjectName("WndUpdate");
   setWindowTitle(QString::fromLatin1(kUpdateCaption));
-  const qt::Twips twips(program.platform.screen);
+  const qt::Twips twips(screen);
   qt::SetFixedTwipsSize(*this, twips, 5415, 2655);
 
   auto *label = new QLabel(QString::fromLatin1(kOfferText), this);
@@ -63,7 +63,7 @@ void WndUpdate::ContinueClicked() {
   const Choice choice = optWinNew_->isChecked()  ? Choice::WinNew
                         : optWin98_->isChecked() ? Choice::Win98
                                                  : Choice::None;
-  program_.updateOffer.ContinueClicked(choice);
+  offer_.ContinueClicked(choice);
 }
 
 } // namespace brakmoor

@@ -10,14 +10,15 @@ class QRadioButton;
 
 namespace brakmoor {
 
-class Program;
+class Screen;
+class UpdateOffer;
 
 // The update offer: three choices and "Continue". Its handler hands the choice to the offer's
 // rules, which open the chosen address.
 class WndUpdate : public qt::WindowOf<QWidget> {
   Q_OBJECT
 public:
-  explicit WndUpdate(Program &program);
+  WndUpdate(UpdateOffer &offer, const Screen &screen);
 
   QRadioButton *optWinNew() const { return optWinNew_; }
   QRadioButton *optWin98() const { return optWin98_; }
@@ -27,7 +28,7 @@ public:
 private:
   void ContinueClicked();
 
-  Program &program_;
+  UpdateOffer &offer_;
   QRadioButton *optWinNew_ = nullptr;
   QRadioButton *optWin98_ = nullptr;
   QRadioButton *optNone_ = nullptr;

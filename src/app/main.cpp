@@ -34,13 +34,14 @@ int main(int argc, char *argv[]) {
 
   std::unique_ptr<brakmoor::WndMain> wndMain;
   program.game.loadWindow = [&]() -> brakmoor::WindowControl & {
-    wndMain = std::make_unique<brakmoor::WndMain>(program, qt.keyboard);
+    wndMain =
+        std::make_unique<brakmoor::WndMain>(program.game, program.sprites, qt.screen, qt.keyboard);
     return *wndMain;
   };
 
   std::unique_ptr<brakmoor::WndNextLevel> wndNextLevel;
   program.game.loadLevelUpBanner = [&]() -> brakmoor::BannerControl & {
-    wndNextLevel = std::make_unique<brakmoor::WndNextLevel>(program);
+    wndNextLevel = std::make_unique<brakmoor::WndNextLevel>(program.game, qt.screen);
     return *wndNextLevel;
   };
 
@@ -72,17 +73,17 @@ int main(int argc, char *argv[]) {
 
   std::unique_ptr<brakmoor::WndUpdate> wndUpdate;
   program.updateOffer.loadWindow = [&]() -> brakmoor::WindowControl & {
-    wndUpdate = std::make_unique<brakmoor::WndUpdate>(program);
+    wndUpdate = std::make_unique<brakmoor::WndUpdate>(program.updateOffer, qt.screen);
     return *wndUpdate;
   };
 
   std::unique_ptr<brakmoor::WndAbout> wndAbout;
   program.about.loadWindow = [&]() -> brakmoor::WindowControl & {
-    wndAbout = std::make_unique<brakmoor::WndAbout>(program);
+    wndAbout = std::make_unique<brakmoor::WndAbout>(program.about, qt.screen);
     return *wndAbout;
   };
 
-  brakmoor::WndStartup wndStartup(program);
+  brakmoor::WndStartup wndStartup(program.title, qt.screen);
   program.updateCheck.SetNewsLabel(&wndStartup);
   if (!program.title.Load(wndStartup)) {
     return 1;

@@ -1,6 +1,6 @@
 #include "game/WndMain.h"
 
-#include "app/Program.h"
+#include "game/Game.h"
 #include "game/Sprites.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -46,11 +46,11 @@ QPixmap BackgroundPicture(const Screen &screen) {
 }
 } // namespace
 
-WndMain::WndMain(Program &program, qt::QtKeyboard &keyboard)
-    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), program_(program),
-      keyboard_(keyboard),
-      painter_(FamilyPictures(), program.platform.screen.TwipsPerPixel(), ScreenRatio()),
-      background_(BackgroundPicture(program.platform.screen)) {
+WndMain::WndMain(Game &game, SpriteWorld &sprites, const Screen &screen, qt::QtKeyboard &keyboard)
+    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), game_(game), sprites_(sprites),
+      screen_(screen), keyboard_(keyboard),
+      painter_(FamilyPictures(), screen.TwipsPerPixel(), ScreenRatio()),
+      background_(BackgroundPicture(screen)) {
   setWindowTitle(QString::fromLatin1(kCaption));
   setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no flicker from erasing
   setAutoFillBackground(false);
@@ -59,9 +59,8 @@ WndMain::WndMain(Program &program, qt::QtKeyboard &keyboard)
   const QPixmap pointer =
       qt::SpritePainter::Render(QStringLiteral(":/art/pointer.svg"), QSizeF(32, 32), ScreenRatio());
   setCursor(QCursor(pointer, 16, 16));
-  const auto &screen = program.platform.screen;
   setGeometry(0, 0, screen.WidthPixels(), screen.HeightPixels());
-  program.sprites.SetChangeListener([this] {
+  sprites.SetChangeListener([this] {
     if (!repaintPending_) {
       repaintPending_ = true;
       QMetaObject::invokeMethod(
@@ -79,11 +78,11 @@ void WndMain::Show() {
 
 void WndMain::ScheduleRepaint() {
   repaintPending_ = false;
-  program_.sprites.AcknowledgeChanges();
+  sprites_.AcknowledgeChanges();
   constexpr std::size_t kMostRects = 256; // beyond this a whole repaint is cheaper
-  const float tpp = static_cast<float>(program_.platform.screen.TwipsPerPixel());
+  const float tpp = static_cast<float>(screen_.TwipsPerPixel());
   std::vector<QRect> now;
-  for (const auto &[ref, sprite] : program_.sprites.DrawOrder()) {
+  for (const auto &[ref, sprite] : sprites_.DrawOrder()) {
     // Whole pixels around the sprite's place, one more on each side for smoothing.
     const int left = static_cast<int>(std::floor(sprite->Left / tpp)) - 1;
     const int top = static_cast<int>(std::floor(sprite->Top / tpp)) - 1;
@@ -124,7 +123,7 @@ void WndMain::paintEvent(QPaintEvent *event) {
     }
   }
   painter.setClipRegion(event->region());
-  painter_.Paint(painter, program_.sprites);
+  painter_.Paint(painter, sprites_);
 }
 
 void WndMain::keyPressEvent(QKeyEvent *event) {
@@ -133,9 +132,9 @@ void WndMain::keyPressEvent(QKeyEvent *event) {
     return;
   }
   if (event->key() == Qt::Key_Escape) {
-    program_.game.KeyDown(kKeyEsc);
+    game_.KeyDown(kKeyEsc);
   } else if (event->key() == Qt::Key_P) {
-    program_.game.KeyDown(kKeyP);
+    game_.KeyDown(kKeyP);
   }
 }
 
@@ -147,12 +146,12 @@ void WndMain::keyReleaseEvent(QKeyEvent *event) {
 
 void WndMain::mouseMoveEvent(QMouseEvent *event) {
   // The window covers the screen: its coordinates are the screen's, in twips for the rules.
-  const float tpp = static_cast<float>(program_.platform.screen.TwipsPerPixel());
+  const float tpp = static_cast<float>(screen_.TwipsPerPixel());
   const QPointF at = event->position();
-  program_.game.MouseMove(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp);
+  game_.MouseMove(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp);
 }
 
-void WndMain::mousePressEvent(QMouseEvent *) { program_.game.MouseDown(); }
+void WndMain::mousePressEvent(QMouseEvent *) { game_.MouseDown(); }
 
 void WndMain::focusOutEvent(QFocusEvent *event) {
   keyboard_.Clear();

@@ -12,7 +12,8 @@
 
 namespace brakmoor {
 
-class Program;
+class Game;
+class SpriteWorld;
 namespace qt {
 class QtKeyboard;
 }
@@ -22,7 +23,7 @@ class QtKeyboard;
 class WndMain : public qt::WindowOf<QWidget> {
   Q_OBJECT
 public:
-  WndMain(Program &program, qt::QtKeyboard &keyboard);
+  WndMain(Game &game, SpriteWorld &sprites, const Screen &screen, qt::QtKeyboard &keyboard);
 
   void Show() override;
 
@@ -40,7 +41,9 @@ private:
   // drawn last time or is to be drawn now.
   void ScheduleRepaint();
 
-  Program &program_;
+  Game &game_;
+  SpriteWorld &sprites_;
+  const Screen &screen_;
   qt::QtKeyboard &keyboard_;
   qt::SpritePainter painter_;
   QPixmap background_;

@@ -1,6 +1,6 @@
 #include "game/WndNextLevel.h"
 
-#include "app/Program.h"
+#include "game/Game.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -15,10 +15,10 @@ constexpr int kLabelCentre = 120 + 4815 / 2; // twips from the banner's left edg
 constexpr int kLabelMargin = 60;
 } // namespace
 
-WndNextLevel::WndNextLevel(Program &program)
-    : WindowOf(nullptr, qt::BannerFlags()), program_(program) {
+WndNextLevel::WndNextLevel(Game &game, const Screen &screen)
+    : WindowOf(nullptr, qt::BannerFlags()), game_(game), screen_(screen) {
   setObjectName("WndNextLevel");
-  const qt::Twips twips(program.platform.screen);
+  const qt::Twips twips(screen);
   resize(twips.Px(kBannerWidth), twips.Px(kBannerHeight));
   // The label reaches past the window's right and bottom edges and is cut off there.
   lblWelldone_ = new QLabel(this);
@@ -40,7 +40,7 @@ void WndNextLevel::SetText(const std::string &text) {
   const QString caption = qt::Latin1(text);
   // The label's font may be wider here than the one it was sized for: shrink it until the
   // centred text fits inside the visible part of the banner, so that no word is cut off.
-  const int tpp = program_.platform.screen.TwipsPerPixel();
+  const int tpp = screen_.TwipsPerPixel();
   const int room = (2 * (static_cast<int>(kBannerWidth) - kLabelCentre) - 2 * kLabelMargin) / tpp;
   QFont font = lblWelldone_->font();
   font.setPointSizeF(kLabelPoints);
@@ -55,13 +55,13 @@ void WndNextLevel::SetText(const std::string &text) {
 std::string WndNextLevel::Text() const { return qt::FromLatin1(lblWelldone_->text()); }
 
 void WndNextLevel::Place(float leftTwips, float topTwips) {
-  const qt::Twips twips(program_.platform.screen);
+  const qt::Twips twips(screen_);
   move(twips.Px(leftTwips), twips.Px(topTwips));
 }
 
 void WndNextLevel::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
-    program_.game.BannerKeyPress(kCharEsc);
+    game_.BannerKeyPress(kCharEsc);
   }
 }
 

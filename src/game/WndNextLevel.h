@@ -9,13 +9,13 @@ class QLabel;
 
 namespace brakmoor {
 
-class Program;
+class Game;
 
 // The level-up banner: a small borderless window in the middle of the screen.
 class WndNextLevel : public qt::WindowOf<QWidget, BannerControl> {
   Q_OBJECT
 public:
-  explicit WndNextLevel(Program &program);
+  WndNextLevel(Game &game, const Screen &screen);
 
   void Show() override;
   void SetText(const std::string &text) override;
@@ -26,7 +26,8 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  Program &program_;
+  Game &game_;
+  const Screen &screen_;
   QLabel *lblWelldone_;
 };
 

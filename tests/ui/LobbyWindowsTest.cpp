@@ -37,7 +37,7 @@ struct LobbyUi : test::TestProgram {
       wndChatBox = std::make_unique<WndChatBox>(program.chatBox, sim.screen);
       return *wndChatBox;
     };
-    wndStartup = std::make_unique<WndStartup>(program);
+    wndStartup = std::make_unique<WndStartup>(program.title, program.platform.screen);
     EXPECT_TRUE(program.title.Load(*wndStartup));
   }
   sim::FakeSocket &irc() { return static_cast<sim::FakeSocket &>(program.chatBox.sckIRC()); }

@@ -31,10 +31,11 @@ struct UiProgram : test::TestProgram {
   UiProgram() {
     program.game.loadWindow = [this]() -> WindowControl & {
       ++gameWindowLoads;
-      wndMain = std::make_unique<WndMain>(program, keyboard);
+      wndMain = std::make_unique<WndMain>(program.game, program.sprites, program.platform.screen,
+                                          keyboard);
       return *wndMain;
     };
-    wndStartup = std::make_unique<WndStartup>(program);
+    wndStartup = std::make_unique<WndStartup>(program.title, program.platform.screen);
     EXPECT_TRUE(program.title.Load(*wndStartup));
   }
   QAction *Action(const char *name) { return wndStartup->findChild<QAction *>(name); }
@@ -184,7 +185,7 @@ TEST(GameWindow, ASpriteThatMovesIsRepainted) {
 
 TEST(LevelUpBanner, TheWholeTextFitsInsideTheBanner) {
   UiProgram ui;
-  WndNextLevel banner(ui.program);
+  WndNextLevel banner(ui.program.game, ui.program.platform.screen);
   for (const int level : {2, 10, 32767}) {
     banner.SetText(Game::LevelUpText(level));
     const QLabel *label = banner.findChild<QLabel *>("lblWelldone");

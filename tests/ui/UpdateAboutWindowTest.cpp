@@ -29,14 +29,14 @@ struct UiProgram : test::TestProgram {
 
   UiProgram() {
     program.updateOffer.loadWindow = [this]() -> WindowControl & {
-      wndUpdate = std::make_unique<WndUpdate>(program);
+      wndUpdate = std::make_unique<WndUpdate>(program.updateOffer, program.platform.screen);
       return *wndUpdate;
     };
     program.about.loadWindow = [this]() -> WindowControl & {
-      wndAbout = std::make_unique<WndAbout>(program);
+      wndAbout = std::make_unique<WndAbout>(program.about, program.platform.screen);
       return *wndAbout;
     };
-    wndStartup = std::make_unique<WndStartup>(program);
+    wndStartup = std::make_unique<WndStartup>(program.title, program.platform.screen);
     program.updateCheck.SetNewsLabel(wndStartup.get());
     EXPECT_TRUE(program.title.Load(*wndStartup));
   }
