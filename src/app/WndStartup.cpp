@@ -70,7 +70,8 @@ void WndStartup::BuildMenus() {
                            void (Title::*handler)()) {
     QAction *action = menu->addAction(QString::fromLatin1(caption));
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, handler] { (title_.*handler)(); });
+    Title *title = &title_;
+    connect(action, &QAction::triggered, this, [title, handler] { (title->*handler)(); });
     return action;
   };
   const auto separator = [](QMenu *menu, const char *name) {
