@@ -4,6 +4,8 @@
 
 namespace brakmoor {
 
+// The sound table and the chatter refer to each other; the sound table is handed the chatter
+// before it is built, which is fine: neither uses the other while being built.
 Program::Program(Platform &p, ProgramConfig c)
     : platform(p), config(std::move(c)), sprites(MakeGameSpriteWorld()),
       link(p.sockets, state.GameMode), sound(p.files, p.soundOutput, chatter),

@@ -25,8 +25,10 @@
 
 namespace brakmoor {
 
-// The program object: all state of the run and every subsystem, wired to one set of seams.
-// Tests build as many of these as they like.
+// The program object: all state of the run and every subsystem, wired to one set of seams. It
+// only builds and wires: each subsystem takes the seams, state and peers it uses, and calls that
+// run up (the game ending shows the title) are callbacks set here. Tests build as many of these
+// as they like.
 class Program {
 public:
   Program(Platform &platform, ProgramConfig config);
