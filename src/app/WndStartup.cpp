@@ -70,6 +70,8 @@ void WndStartup::BuildMenus() {
                            void (Title::*handler)()) {
     QAction *action = menu->addAction(QString::fromLatin1(caption));
     action->setObjectName(name);
+    // A pointer, not title_ in the slot: GCC 12 with -fsanitize=undefined miscompiles a
+    // member-pointer call on an object reached through a reference member.
     Title *title = &title_;
     connect(action, &QAction::triggered, this, [title, handler] { (title->*handler)(); });
     return action;
