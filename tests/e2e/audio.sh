@@ -27,7 +27,7 @@ title_regex='^\.:: Brakmoor ::\.$'
 wait_title() {
   local title
   title=$(e2e_window "$title_regex") || true
-  [ -n "$title" ] || fail "no title window ($1); log: $(head -c 2000 "$E2E_WORK/game.log")"
+  [ -n "$title" ] || fail "no title window ($1)"
   echo "$title"
 }
 
@@ -81,7 +81,7 @@ e2e_start_x 1024x768
 
 # 1. No sound server: the music plays to nothing and nothing else changes.
 e2e_launch "$game_dir"
-title=$(wait_title "no sound server")
+title=$(wait_title "no sound server") || exit 1
 sleep 1
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on its own without a sound server"
 start_game "$title" "no sound server"
@@ -95,7 +95,7 @@ pulse_start "$E2E_WORK" e2e || fail "no sound server for the null sink"
 E2E_PIDS+=("$PULSE_PID")
 
 e2e_launch "$game_dir"
-title=$(wait_title "with a null sink")
+title=$(wait_title "with a null sink") || exit 1
 # The title track peaks near -10 dBFS at half volume; silence stays far below -40 dBFS.
 record_peak 4
 echo "title: peak $PEAK of 32767"
@@ -126,7 +126,7 @@ mkdir -p "$quiet_dir"
 cp "$game_dir/brakmoor" "$game_dir/arcade.dat" "$quiet_dir/"
 cp -r "$game_dir/sound" "$quiet_dir/"
 e2e_launch "$quiet_dir"
-title=$(wait_title "without music")
+title=$(wait_title "without music") || exit 1
 game=$(e2e_start_one_player "$title") || fail "no game started (without music)"
 xdotool windowfocus --sync "$game"
 recording="$E2E_WORK/death.raw"

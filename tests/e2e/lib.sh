@@ -5,15 +5,20 @@ E2E_WORK=$(mktemp -d)
 E2E_PIDS=()
 trap 'for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$E2E_WORK"' EXIT
 
-# Says what failed, whether the game still runs and the end of what it printed, then ends the test.
+# Says what failed, whether the game still runs and the end of what it printed, then ends the test
+# (or the $(...) subshell it runs in: its caller must end too).
 fail() {
+  # In a $(...) subshell standard output is captured by the caller: say it where it is seen.
+  [ "$BASHPID" = "$$" ] || exec >&2
   echo "FAIL: $*"
   if [ -n "${GAME_PID:-}" ]; then
     if kill -0 "$GAME_PID" 2>/dev/null; then
       echo "the game still runs"
-    else
-      wait "$GAME_PID"
+    elif [ "$BASHPID" = "$$" ]; then
+      wait "$GAME_PID" # only the shell that launched the game can collect its exit code
       echo "the game has ended with $?"
+    else
+      echo "the game has ended"
     fi
     [ -s "$E2E_WORK/game.log" ] && { echo "its last output:"; tail -20 "$E2E_WORK/game.log"; }
   fi

@@ -59,7 +59,7 @@ launch_installed() {
 e2e_start_x 1024x768
 launch_installed
 title=$(e2e_window '^\.:: Brakmoor ::\.$' 30) || true
-[ -n "$title" ] || fail "the installed game showed no title; log: $(head -c 2000 "$E2E_WORK/game.log")"
+[ -n "$title" ] || fail "the installed game showed no title"
 exe=$(readlink "/proc/$GAME_PID/exe")
 [ "$exe" = "$game_dir/brakmoor" ] || fail "the running program is $exe, not the installed one"
 xdotool windowfocus --sync "$title"
