@@ -27,6 +27,11 @@ pa_sample_format_t FormatOf(PcmStream::Sample sample) {
   return PA_SAMPLE_INVALID;
 }
 
+// A state callback of a context or stream: wakes the thread waiting for the next state.
+template <typename Object> void SignalLoop(Object *, void *loop) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+}
+
 // Holds the sound library's lock for a scope.
 class Locked {
 public:
@@ -74,12 +79,7 @@ bool PcmStream::Connect(int format, int rate, int channels, const char *name) {
   if (context_ == nullptr) {
     return false;
   }
-  pa_context_set_state_callback(
-      context_,
-      [](pa_context *, void *loop) {
-        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
-      },
-      loop_);
+  pa_context_set_state_callback(context_, SignalLoop<pa_context>, loop_);
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 ||
       pa_threaded_mainloop_start(loop_) < 0) {
     return false;
@@ -100,12 +100,7 @@ bool PcmStream::Connect(int format, int rate, int channels, const char *name) {
   if (stream_ == nullptr) {
     return false;
   }
-  pa_stream_set_state_callback(
-      stream_,
-      [](pa_stream *, void *loop) {
-        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
-      },
-      loop_);
+  pa_stream_set_state_callback(stream_, SignalLoop<pa_stream>, loop_);
   pa_stream_set_write_callback(
       stream_, [](pa_stream *, std::size_t, void *self) { static_cast<PcmStream *>(self)->Fill(); },
       this);
