@@ -23,6 +23,8 @@ constexpr qsizetype kMostBytes = 20LL * 60 * 44100 * 4;
 // The sink holds this much of the track, topped up every kFeedMs.
 constexpr qint64 kSinkBufferUs = 1'000'000;
 constexpr int kFeedMs = 250;
+
+// Scales every sample of one format, about its zero (128 for unsigned bytes), in a wider type.
 template <typename Sample, typename Wide> void ScaleEach(QByteArray &pcm, float volume, Wide zero) {
   const qsizetype count = pcm.size() / static_cast<qsizetype>(sizeof(Sample));
   auto *data = reinterpret_cast<unsigned char *>(pcm.data());
@@ -34,6 +36,7 @@ template <typename Sample, typename Wide> void ScaleEach(QByteArray &pcm, float 
     std::memcpy(data + i * sizeof(Sample), &sample, sizeof(Sample));
   }
 }
+
 // A stream of the sound server for the track, or nullptr when the server does not take its format.
 std::unique_ptr<pulse::PcmStream> OpenStream(const QAudioFormat &format) {
   pulse::PcmStream::Sample sample = pulse::PcmStream::Sample::S16;

@@ -20,17 +20,17 @@ class PcmStream;
 
 namespace brakmoor::qt {
 
+// Scales the decoded samples by a volume from 0 to 1, in place, as the sink's own volume would
+// while playing. Done once on the decoded track, it leaves the sink nothing to compute each time
+// the track goes round. Formats without samples are left as they are.
+void ScaleSamples(QByteArray &pcm, const QAudioFormat &format, float volume);
+
 // A media player for one file that is decoded once, in the background, and then played from
 // memory: a track played over and over (the title's loop) costs no decoding after the first
 // time. Play, pause and stop behave as on the streaming player: the player reports playing when
 // asked to play, stopped at the end of the track (or when stopped). A file that cannot be
 // decoded is silent and reports nothing more than a stop. Without an audio device nothing is
 // heard and nothing waits.
-// Scales the decoded samples by a volume from 0 to 1, in place, as the sink's own volume would
-// while playing. Done once on the decoded track, it leaves the sink nothing to compute each time
-// the track goes round. Formats without samples are left as they are.
-void ScaleSamples(QByteArray &pcm, const QAudioFormat &format, float volume);
-
 class QtMemoryPlayer : public MediaPlayer {
 public:
   // file: the file's full path with '/' separators.
