@@ -104,6 +104,14 @@ void Game::StartGame(const std::string &server_addr) {
     s.Players[1].Lives = kNetworkLives;
     link_.Listen();
   } else {
+    // A client runs no level script of its own: what an earlier game of this run left in the
+    // lists, the kill count and triple shot must not fire triggers or lasers the host never
+    // sees. Its enemy table starts empty too, as each level's does on the host.
+    script_.StartList.clear();
+    script_.KillTriggerList.clear();
+    s.LevelState.KillCount = 0;
+    s.LevelState.TripleShot = false;
+    RestartClientEnemies();
     ResetPlayer(1);
     s.SpawnRules.EnemiesFire = true;
     s.Players[0].Lives = kNetworkLives;
@@ -130,6 +138,11 @@ void Game::StartLevel() {
   s.LevelState.SpawnEnabled = true;
   s.LevelState.KillCount = 0;
   s.LevelState.TripleShot = false;
+}
+
+void Game::RestartClientEnemies() {
+  state_.FirstLiveEnemy = 1;
+  state_.EnemyCount = 0;
 }
 
 void Game::ClearLevel() {

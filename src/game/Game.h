@@ -92,6 +92,9 @@ public:
 
 private:
   void LoadWindow();
+  // A client's enemy table starts again where its level is cleared: the host announces at most
+  // 500 enemies a level, and no enemy index crosses the link.
+  void RestartClientEnemies();
   // The next slot of the pool: the cursor step shared by every launcher.
   int AdvanceCursor();
   void TickRespawn();

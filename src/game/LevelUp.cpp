@@ -27,6 +27,9 @@ void Game::ShowLevelUp() {
   banner_->Place((ScreenWidth() - kBannerWidth) / 2, (ScreenHeight() - kBannerHeight) / 2);
   banner_->Show();
   ClearLevel();
+  if (s.GameMode.NetworkGame && !s.GameMode.IsHost) {
+    RestartClientEnemies();
+  }
   if (s.CurrentLevel == 2) {
     msgTimer_->SetInterval(kLevel2BannerMs);
     // Played directly, outside the sound gate: it cuts off whatever plays and leaves the gate.

@@ -24,6 +24,7 @@ constexpr int kSoundTickMs = 50;
 
 void Game::MainTick() {
   GameState &s = state_;
+  const Link::TickLines tickLines(link_);
   // Phase 1: count.
   RunStep([&] { s.TickCount += 1; });
   // Phase 2: the sound gate.

@@ -16,6 +16,9 @@ std::string BareHost(const std::string &address) {
 
 Link::Link(SocketFactory &sockets, const GameModeRec &mode)
     : mode_(mode), sckNet_(sockets.CreateSocket()), sckServ_(sockets.CreateSocket()) {
+  // Every tick sends a few short lines; waiting for acknowledgements would make every other
+  // tick's lines a tick late over a real network.
+  sckNet_->SetLowDelay(true);
   sckNet_->onDataArrival = [this](std::size_t) { DataArrival(); };
   sckNet_->onClose = [this] { Fail(); };
   sckNet_->onError = [this](int, const std::string &) { Fail(); };
@@ -31,13 +34,31 @@ bool Link::IsRemote(int k) const { return mode_.NetworkGame && k == 1; }
 
 void Link::Send(const std::string &line) {
   if (mode_.NetworkGame) {
-    sckNet_->SendData(line);
+    Write(line);
   }
 }
 
 void Link::SendAsHost(const std::string &line) {
   if (mode_.NetworkGame && mode_.IsHost) {
+    Write(line);
+  }
+}
+
+bool Link::Connected() const { return sckNet_->State() == TcpSocket::kConnected; }
+
+void Link::Write(const std::string &line) {
+  if (holding_) {
+    held_ += line;
+  } else {
     sckNet_->SendData(line);
+  }
+}
+
+void Link::SendHeld() {
+  holding_ = false;
+  if (!held_.empty()) {
+    sckNet_->SendData(held_);
+    held_.clear();
   }
 }
 
@@ -58,6 +79,7 @@ void Link::CloseOpen() {
     sckNet_->Close();
   }
   received_.Clear();
+  held_.clear();
   CloseListener();
 }
 

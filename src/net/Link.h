@@ -36,6 +36,22 @@ public:
   // The same, for lines only the host sends (CREATE, EN_LSR).
   void SendAsHost(const std::string &line);
 
+  // While a tick runs, its lines are gathered and leave in one write when it ends, so the peer
+  // gets a tick's moves, shots and announcements together. Lines sent between ticks leave at once.
+  class TickLines {
+  public:
+    explicit TickLines(Link &link) : link_(link) { link_.holding_ = true; }
+    ~TickLines() { link_.SendHeld(); }
+    TickLines(const TickLines &) = delete;
+    TickLines &operator=(const TickLines &) = delete;
+
+  private:
+    Link &link_;
+  };
+
+  // Whether the link is up: sckNet is connected.
+  bool Connected() const;
+
   // The host listens on the link port; the client connects to the address typed, as typed.
   void Listen();
   void Connect(const std::string &address);
@@ -55,11 +71,15 @@ public:
 private:
   void DataArrival();
   void Fail();
+  void Write(const std::string &line);
+  void SendHeld();
 
   const GameModeRec &mode_;
   std::unique_ptr<TcpSocket> sckNet_;
   std::unique_ptr<TcpSocket> sckServ_;
   LineBuffer received_{'\r', kLinkMostHeldBytes};
+  bool holding_ = false;
+  std::string held_;
 };
 
 } // namespace brakmoor

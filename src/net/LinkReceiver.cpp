@@ -30,12 +30,17 @@ std::string_view After(std::string_view line, char c) {
 } // namespace
 
 void LinkReceiver::HandleLine(const std::string &line) {
-  const std::string_view text(line);
+  std::string_view text(line);
+  // A peer that ends its lines with CR LF leaves the LF at the start of the next line. No line
+  // of the protocol begins with LF, so it is dropped before the line is read.
+  if (text.starts_with('\n')) {
+    text.remove_prefix(1);
+  }
   RunStep([&] {
     if (text.starts_with("FRIEND ")) {
-      PlaceOtherShip(line);
+      PlaceOtherShip(text);
     } else if (text.starts_with("PL_LSR ")) {
-      PlaceOtherShip(line);
+      PlaceOtherShip(text);
       game_.PlayerFire(1);
     } else if (text.starts_with("CREATE ")) {
       CreateEnemy(text);
@@ -60,11 +65,14 @@ void LinkReceiver::HandleLine(const std::string &line) {
   });
 }
 
-void LinkReceiver::PlaceOtherShip(const std::string &line) {
+void LinkReceiver::PlaceOtherShip(std::string_view line) {
   link::SplitWords(line, state_.NetWords);
+  // Both values are checked before the ship moves: a line with one bad value is dropped whole.
+  const float left = PeerPosition(state_.NetWords[1]);
+  const float top = PeerPosition(state_.NetWords[2]);
   Sprite &ship = sprites_.Edit(UnitSprite(1));
-  ship.Left = PeerPosition(state_.NetWords[1]);
-  ship.Top = PeerPosition(state_.NetWords[2]);
+  ship.Left = left;
+  ship.Top = top;
 }
 
 void LinkReceiver::CreateEnemy(std::string_view line) {

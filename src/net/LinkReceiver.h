@@ -25,7 +25,7 @@ public:
   void HandleLine(const std::string &line);
 
 private:
-  void PlaceOtherShip(const std::string &line);
+  void PlaceOtherShip(std::string_view line);
   void CreateEnemy(std::string_view line);
 
   GameState &state_;

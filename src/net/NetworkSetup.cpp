@@ -104,6 +104,11 @@ void NetworkSetup::ConnectionRequest(long requestId) {
   RunStep([&] { sprites_.SetVisible(UnitSprite(1), true); });
   s.LevelState.SpawnEnabled = true;
   game_.StartLevel();
+  // A message box of the start list keeps the event loop running: the client may have left (and
+  // the game ended) behind it. Play starts only on a link that is still there.
+  if (!link_.Connected()) {
+    return;
+  }
   link_.Send(link::StartLine());
   game_.MainAutomation().SetEnabled(true);
 }

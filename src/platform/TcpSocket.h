@@ -38,6 +38,9 @@ public:
   virtual int State() const = 0;
   // Ends the connection or the listening; raises no event on this side.
   virtual void Close() = 0;
+  // Sends small writes at once instead of holding them for the acknowledgement of the last one
+  // (no Nagle delay). Holds for every later connection of this socket.
+  virtual void SetLowDelay(bool on) = 0;
 
   std::function<void()> onConnect;
   std::function<void(long requestId)> onConnectionRequest;

@@ -107,6 +107,19 @@ TEST(LinkReceiver, UnknownLinesAndEnLsrAreIgnoredAndTheTailWaitsForItsCr) {
   EXPECT_EQ(s.Enemies[4].Speed, 80);
 }
 
+// A peer that ends its lines with CR LF: the LF left at the start of each next line is dropped.
+TEST(LinkReceiver, LinesEndedWithCrLfAreReadAsTheirLines) {
+  Client c;
+  GameState &s = c.state();
+  c.Receive("START\r\nFRIEND 10 20\r\nPL_LSR 30 40\r\nCREATE  2, 4560# 120\r\n");
+  EXPECT_EQ(c.Unit1().Left, 30);
+  EXPECT_EQ(c.Unit1().Top, 40);
+  EXPECT_EQ(c.ShotsInFlight(), 1);
+  EXPECT_EQ(s.EnemyCount, 1);
+  c.Receive("SETLEVEL 2\r\n");
+  EXPECT_EQ(s.CurrentLevel, 2);
+}
+
 // Hostile or broken values: each line is dropped whole and touches nothing; the line after it
 // in the same arrival still counts.
 struct HostileCase {
@@ -154,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ValuePast32Bits", "SETVAR 17 4294967297\r"},
         HostileCase{"LevelPast16Bits", "SETLEVEL 40000\r"},
         HostileCase{"PositionPast16Bits", "FRIEND 40000 0\r"},
+        HostileCase{"TopPast16Bits", "FRIEND 500 40000\r"},
+        HostileCase{"ShotTopPast16Bits", "PL_LSR 500 -40000\r"},
         HostileCase{"PositionPastTheDoubles", "PL_LSR 1" + std::string(400, '0') + " 0\r"}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -245,5 +245,129 @@ TEST(NetworkGame, DiedAndFriendReachTheOtherCopy) {
   EXPECT_EQ(p.host.sprites().Get(UnitSprite(1)).Top, clientShip.Top);
 }
 
+// A client that played alone before joining carries nothing of that game into the network game:
+// no kill trigger of its own fires (which would send SETLEVEL and move both sides on), no triple
+// shot the host never drew.
+TEST(NetworkGame, AClientStartsWithoutTheScriptStateOfAnEarlierGame) {
+  // Level 1: enemy fire; its first kill starts level 2.
+  const auto campaign = test::DataFile({{Rec{11, 0, 0, 13, 1}, Rec{12, 1, 3, 0, 0}}, {}});
+  sim::FakeNetwork net;
+  TestProgram host{campaign, &net};
+  TestProgram client{campaign, &net};
+  host.Load();
+  client.Load();
+  client.program.title.SinglePlayerChosen();
+  GameState &c = client.state();
+  ASSERT_EQ(client.program.script.KillTriggerCount(), 1);
+  c.LevelState.TripleShot = true;
+  c.LevelState.KillCount = 7;
+  client.program.game.KeyDown(kKeyEsc);
+
+  host.program.network.CreateClicked();
+  client.program.network.ConnectClicked("127.0.0.1");
+  net.Pump();
+  ASSERT_TRUE(client.program.game.MainAutomation().Enabled());
+  EXPECT_EQ(client.program.script.KillTriggerCount(), 0);
+  EXPECT_EQ(client.program.script.StartCount(), 0);
+  EXPECT_EQ(c.LevelState.KillCount, 0);
+  EXPECT_FALSE(c.LevelState.TripleShot);
+
+  // The client's first kill sends nothing; its ship fires one laser, as the host draws it.
+  client.sckNet().sent.clear();
+  client.sckNet().Deliver("CREATE  1, 3000# 0\r");
+  client.program.game.DestroyEnemy(c.EnemyCount);
+  EXPECT_EQ(c.CurrentLevel, 1);
+  EXPECT_EQ(client.sckNet().sent, "");
+  const int shots = c.ActiveSlots.Count();
+  client.sim.keyboard.down = {Keyboard::Key::Space};
+  client.sim.timers.Advance(50);
+  EXPECT_EQ(c.ActiveSlots.Count(), shots + 1);
+}
+
+// A client's enemy table starts again at every level change and every game: the host announces
+// up to 500 enemies a level, and a long run announces many more than the table holds.
+TEST(NetworkGame, AClientKeepsSeeingNewEnemiesPastFiveHundredInARun) {
+  Pair p;
+  p.HostCreates();
+  p.ClientJoins();
+  p.Pump();
+  TestProgram &client = p.client;
+  GameState &c = client.state();
+  const auto announce = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      client.sckNet().Deliver("CREATE  1, 3000# 0\r");
+    }
+  };
+  announce(kLastEnemy);
+  ASSERT_EQ(c.EnemyCount, kLastEnemy);
+
+  // The level changes: the next level's announcements fill the table from its start.
+  client.sckNet().Deliver("SETLEVEL 2\r");
+  client.sim.timers.Advance(16000);
+  ASSERT_TRUE(client.program.game.MainAutomation().Enabled());
+  announce(1);
+  EXPECT_EQ(c.EnemyCount, 1);
+  EXPECT_TRUE(c.Enemies[1].Active);
+  EXPECT_EQ(c.FirstLiveEnemy, 1);
+
+  // The next game too.
+  announce(kLastEnemy);
+  p.host.program.game.KeyDown(kKeyEsc);
+  p.Run(5000);
+  p.HostCreates();
+  p.ClientJoins();
+  p.Pump();
+  ASSERT_TRUE(client.program.game.MainAutomation().Enabled());
+  EXPECT_EQ(c.EnemyCount, 0);
+  announce(1);
+  EXPECT_EQ(c.EnemyCount, 1);
+  EXPECT_TRUE(c.Enemies[1].Active);
+}
+
+// A message box of level 1's start list keeps the event loop running; a client that leaves
+// behind it must not leave the host's tick running over the title.
+TEST(NetworkGame, AClientLeavingWhileTheHostStartsTheLevelStopsThere) {
+  // Opcode 9 is unknown: its message box opens while the host starts level 1.
+  const auto campaign = test::DataFile({{Rec{11, 0, 9, 0, 0}}, {}});
+  sim::FakeNetwork net;
+  TestProgram host{campaign, &net};
+  TestProgram client{campaign, &net};
+  host.Load();
+  client.Load();
+  host.sim.messageBox.onShow = [&](const std::string &) {
+    client.program.game.KeyDown(kKeyEsc);
+    net.Pump();
+  };
+  host.program.network.CreateClicked();
+  client.program.network.ConnectClicked("127.0.0.1");
+  net.Pump();
+  ASSERT_EQ(host.sim.messageBox.shown.size(), 1u);
+  EXPECT_FALSE(host.program.game.MainAutomation().Enabled());
+  EXPECT_TRUE(host.titleWindow.visible);
+  EXPECT_FALSE(host.gameWindow.visible);
+  EXPECT_EQ(host.sckNet().sent.find("START"), std::string::npos);
+}
+
+// A tick's lines leave together in one write; a mouse move between ticks leaves at once.
+TEST(NetworkGame, ATicksLinesLeaveInOneWrite) {
+  Pair p;
+  p.HostCreates();
+  p.ClientJoins();
+  p.Pump();
+  sim::FakeSocket &out = p.client.sckNet();
+  EXPECT_TRUE(out.lowDelay);
+  EXPECT_TRUE(p.host.sckNet().lowDelay);
+  out.sent.clear();
+  const int writes = out.sends;
+  p.client.sim.keyboard.down = {Keyboard::Key::Down, Keyboard::Key::Space};
+  p.client.sim.timers.Advance(50);
+  EXPECT_EQ(out.sends, writes + 1);
+  EXPECT_NE(out.sent.find("FRIEND "), std::string::npos) << out.sent;
+  EXPECT_NE(out.sent.find("PL_LSR "), std::string::npos) << out.sent;
+  p.client.sim.keyboard.down.clear();
+  p.client.program.game.MouseMove(5000, 3000);
+  EXPECT_EQ(out.sends, writes + 2);
+}
+
 } // namespace
 } // namespace brakmoor

@@ -82,15 +82,26 @@ TEST(NetworkSoak, AnHourOfRandomPlayKeepsTheLinkAndEveryTableInBounds) {
   constexpr int kTicksPerHour = 60 * 60 * 1000 / 50;
   int mostSeen = 0;
   int clientEnemies = 0;
+  // Enemies that entered the client's screen in the hour's last minute, in a level after the first.
+  int lateEnemiesShown = 0;
   [[maybe_unused]] long residentAfterAQuarter = 0; // not read under the sanitizers
   for (int tick = 0; tick < kTicksPerHour; ++tick) {
     if (tick % 10 == 0) {
       press(host);
       press(client);
     }
+    const int clientCountBefore = client.state().EnemyCount;
     host.sim.timers.Advance(50);
     client.sim.timers.Advance(50);
     net.Pump();
+    if (tick >= kTicksPerHour - 1200 && client.state().CurrentLevel > 1) {
+      const GameState &c = client.state();
+      for (int j = clientCountBefore + 1; j <= c.EnemyCount; ++j) {
+        if (c.Enemies[j].Active && client.sprites().Get(c.Enemies[j].Sprite).Visible) {
+          ++lateEnemiesShown;
+        }
+      }
+    }
     mostLevel = std::max(mostLevel, static_cast<int>(client.state().CurrentLevel));
     kills = std::max(kills, static_cast<int>(host.state().LevelState.KillCount));
     if (tick % kTicksPerGame == kTicksPerGame - 1) {
@@ -128,6 +139,7 @@ TEST(NetworkSoak, AnHourOfRandomPlayKeepsTheLinkAndEveryTableInBounds) {
 #endif
   EXPECT_EQ(games, 13) << "twelve games of five minutes, and the next one started";
   EXPECT_GT(clientEnemies, 0) << "the host's enemies reached the client";
+  EXPECT_GT(lateEnemiesShown, 0) << "the client still shows new enemies in the last minute";
   EXPECT_GT(mostLevel, 2) << "levels changed on the client";
   EXPECT_GT(kills, 0);
   std::cout << games << " games, most sprites at once " << mostSeen << ", highest level "

@@ -44,6 +44,7 @@ void QtTcpSocket::Adopt(QTcpSocket *socket) {
   socket_ = socket;
   failed_ = false;
   QObject::connect(socket, &QTcpSocket::connected, [this] {
+    ApplyOptions();
     if (onConnect) {
       onConnect();
     }
@@ -133,6 +134,7 @@ void QtTcpSocket::Accept(long requestId) {
   DropConnection();
   DropServer();
   Adopt(socket);
+  ApplyOptions();
   // Data may have come with the connection already.
   if (socket->bytesAvailable() > 0) {
     QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
@@ -185,6 +187,20 @@ void QtTcpSocket::Close() {
   DropServer();
   failed_ = false;
 }
+
+void QtTcpSocket::SetLowDelay(bool on) {
+  lowDelay_ = on;
+  ApplyOptions();
+}
+
+// Options reach the operating system's socket only once it exists: on connection or adoption.
+void QtTcpSocket::ApplyOptions() {
+  if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, lowDelay_ ? 1 : 0);
+  }
+}
+
+qintptr QtTcpSocket::Descriptor() const { return socket_ ? socket_->socketDescriptor() : -1; }
 
 std::unique_ptr<TcpSocket> QtSocketFactory::CreateSocket() {
   return std::make_unique<QtTcpSocket>();

@@ -21,8 +21,13 @@ public:
   std::string GetData() override;
   int State() const override;
   void Close() override;
+  void SetLowDelay(bool on) override;
+
+  // The operating system's socket of the connection, or -1: for tests that read its options.
+  qintptr Descriptor() const;
 
 private:
+  void ApplyOptions();
   void Adopt(QTcpSocket *socket);
   void DropConnection();
   void DropServer();
@@ -31,6 +36,7 @@ private:
   QPointer<QTcpServer> server_;
   QByteArray received_;
   bool failed_ = false; // an error was reported and the socket not closed since
+  bool lowDelay_ = false;
 };
 
 class QtSocketFactory : public SocketFactory {

@@ -120,6 +120,7 @@ bool FakeSocket::SendData(std::string_view bytes) {
     return false;
   }
   sent += bytes;
+  ++sends;
   if (network_ != nullptr && peer_ != nullptr) {
     FakeNetwork *net = network_;
     net->Post([net, peer = peer_, self = this, data = std::string(bytes)] {

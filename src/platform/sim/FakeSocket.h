@@ -33,6 +33,7 @@ public:
   }
   int State() const override { return state; }
   void Close() override;
+  void SetLowDelay(bool on) override { lowDelay = on; }
 
   // Test side: the connection is made; data arrives; the other side closes; a failure.
   void RaiseConnect() {
@@ -63,7 +64,9 @@ public:
   int state = kClosed;
   std::vector<std::string> calls;
   std::string sent;
+  int sends = 0; // SendData calls that sent something
   std::string incoming;
+  bool lowDelay = false;
 
 private:
   friend class FakeNetwork;
