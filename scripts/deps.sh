@@ -4,16 +4,16 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libxcb1-dev
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils xclip imagemagick librsvg2-bin pulseaudio pulseaudio-utils
+  xvfb xdotool x11-utils xclip openbox imagemagick librsvg2-bin pulseaudio pulseaudio-utils
   tesseract-ocr tesseract-ocr-eng ngircd nginx-light python3
   dpkg-dev file desktop-file-utils appstream debootstrap groff-base man-db
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
-    libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
+    libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libxcb1-dev gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
     libgtest-dev libbenchmark-dev)
 fi
 

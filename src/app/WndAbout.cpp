@@ -4,7 +4,9 @@
 #include "common/Texts.h"
 #include "platform/qt/FitFont.h"
 #include "platform/qt/SpritePainter.h"
+#include "platform/qt/WindowFrame.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -87,9 +89,16 @@ WndAbout::WndAbout(About &about, const Screen &screen)
 
   about_.onFrame = [this] { Follow(); };
   qt::CentreOnScreen(*this, screen);
+  qt::KeepFixedDialog(*this, screen);
 }
 
 WndAbout::~WndAbout() { about_.onFrame = nullptr; }
+
+// Closed from its frame (Alt+F4): leaves as OK does, so the title is never left disabled.
+void WndAbout::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  about_.OKClicked();
+}
 
 QLabel *WndAbout::Label(const char *name, const std::string &text, float left, float top,
                         float width, float height) {

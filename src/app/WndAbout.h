@@ -38,6 +38,9 @@ public:
   WndAbout(About &about, const Screen &screen);
   ~WndAbout() override;
 
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
 private:
   QLabel *Label(const char *name, const std::string &text, float left, float top, float width,
                 float height);

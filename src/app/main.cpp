@@ -32,6 +32,9 @@ int main(int argc, char *argv[]) {
       seams, brakmoor::ProgramConfig{BRAKMOOR_UPDATE_HOST, BRAKMOOR_UPDATE_PORT,
                                      BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE, BRAKMOOR_LOBBY_PORT});
 
+  // Made first: the windows loaded later may name it as their owner.
+  brakmoor::WndStartup wndStartup(program.title, qt.screen);
+
   std::unique_ptr<brakmoor::WndMain> wndMain;
   program.game.loadWindow = [&]() -> brakmoor::WindowControl & {
     wndMain =
@@ -57,7 +60,7 @@ int main(int argc, char *argv[]) {
   };
   std::unique_ptr<brakmoor::WndNetError> wndNetError;
   program.network.loadErrorBanner = [&]() -> brakmoor::BannerControl & {
-    wndNetError = std::make_unique<brakmoor::WndNetError>(qt.screen);
+    wndNetError = std::make_unique<brakmoor::WndNetError>(qt.screen, &wndStartup);
     return *wndNetError;
   };
   std::unique_ptr<brakmoor::WndChatLogin> wndChatLogin;
@@ -83,7 +86,6 @@ int main(int argc, char *argv[]) {
     return *wndAbout;
   };
 
-  brakmoor::WndStartup wndStartup(program.title, qt.screen);
   program.updateCheck.SetNewsLabel(&wndStartup);
   if (!program.title.Load(wndStartup)) {
     return 1;

@@ -1,5 +1,7 @@
 #include "lobby/WndChatBox.h"
 
+#include "platform/qt/WindowFrame.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,6 +103,7 @@ WndChatBox::WndChatBox(ChatBox &rules, const Screen &screen)
   });
 
   qt::CentreOnScreen(*this, screen);
+  qt::KeepFixedDialog(*this, screen, {.movable = false});
 }
 
 void WndChatBox::SayLine() {

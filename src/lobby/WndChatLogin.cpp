@@ -1,5 +1,7 @@
 #include "lobby/WndChatLogin.h"
 
+#include "platform/qt/WindowFrame.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,6 +49,7 @@ WndChatLogin::WndChatLogin(ChatLogin &rules, const Screen &screen)
   connect(btnExit_, &QPushButton::clicked, this, [this] { rules_.ExitClicked(); });
 
   qt::CentreOnScreen(*this, screen);
+  qt::KeepFixedDialog(*this, screen, {.movable = false});
 }
 
 void WndChatLogin::SetNick(const std::string &nick) { txtNick_->setText(qt::Latin1(nick)); }

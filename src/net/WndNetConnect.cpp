@@ -1,6 +1,8 @@
 #include "net/NetworkSetup.h"
 #include "net/WndNetwork.h"
+#include "platform/qt/WindowFrame.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +10,7 @@
 namespace brakmoor {
 
 WndNetConnect::WndNetConnect(NetworkSetup &setup, const Screen &screen)
-    : WindowOf(nullptr, qt::FixedDialogFlags()) {
+    : WindowOf(nullptr, qt::FixedDialogFlags()), setup_(setup) {
   setObjectName("WndNetConnect");
   setWindowTitle(QStringLiteral("Remote server"));
   const qt::Twips twips(screen);
@@ -45,6 +47,13 @@ WndNetConnect::WndNetConnect(NetworkSetup &setup, const Screen &screen)
   connect(txtIP, &QLineEdit::returnPressed, btnConnect, &QPushButton::click);
   connect(btnClose, &QPushButton::clicked, this, [&setup] { setup.CloseClicked(); });
   qt::CentreOnScreen(*this, screen);
+  qt::KeepFixedDialog(*this, screen);
+}
+
+// Closed from its frame (Alt+F4): leaves as "Close" does, so the title is never left disabled.
+void WndNetConnect::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  setup_.CloseClicked();
 }
 
 } // namespace brakmoor

@@ -1,12 +1,13 @@
 #include "net/NetworkSetup.h"
 #include "net/WndNetwork.h"
+#include "platform/qt/WindowFrame.h"
 
 #include <QLabel>
 
 namespace brakmoor {
 
-WndNetError::WndNetError(const Screen &screen)
-    : WindowOf(nullptr, qt::BannerFlags()), screen_(screen) {
+WndNetError::WndNetError(const Screen &screen, QWidget *owner)
+    : WindowOf(nullptr, Qt::Tool | Qt::FramelessWindowHint), screen_(screen), owner_(owner) {
   setObjectName("WndNetError");
   setWindowTitle(QString::fromLatin1(kNetErrorCaption));
   const qt::Twips twips(screen);
@@ -17,8 +18,10 @@ WndNetError::WndNetError(const Screen &screen)
   lblNetError_->setFont(qt::ClassicFont(13.5, true));
 }
 
-// Shown above the title without taking the keyboard from it.
+// Shown above the title without taking the keyboard from it. Transient for the title rather than
+// above every window: another program's window brought to the front covers it.
 void WndNetError::Show() {
+  qt::SetTransientFor(*this, owner_);
   show();
   raise();
 }

@@ -1,7 +1,9 @@
 #include "net/WndNetwork.h"
 
 #include "net/NetworkSetup.h"
+#include "platform/qt/WindowFrame.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -23,7 +25,7 @@ constexpr ButtonRow kButtons[] = {
 } // namespace
 
 WndNetwork::WndNetwork(NetworkSetup &setup, const Screen &screen)
-    : WindowOf(nullptr, qt::FixedDialogFlags()) {
+    : WindowOf(nullptr, qt::FixedDialogFlags()), setup_(setup) {
   setObjectName("WndNetwork");
   setWindowTitle(QStringLiteral("Network game"));
   const qt::Twips twips(screen);
@@ -39,6 +41,7 @@ WndNetwork::WndNetwork(NetworkSetup &setup, const Screen &screen)
     }
   }
   qt::CentreOnScreen(*this, screen);
+  qt::KeepFixedDialog(*this, screen, {.movable = false});
 }
 
 void WndNetwork::keyPressEvent(QKeyEvent *event) {
@@ -47,6 +50,12 @@ void WndNetwork::keyPressEvent(QKeyEvent *event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+// Closed from its frame (Alt+F4): leaves as "Close" does, so the title is never left disabled.
+void WndNetwork::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  setup_.CancelClicked();
 }
 
 } // namespace brakmoor

@@ -20,8 +20,10 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private:
+  NetworkSetup &setup_;
   QPushButton *btnCancel_ = nullptr;
 };
 
@@ -30,13 +32,20 @@ class WndNetConnect : public qt::WindowOf<QWidget> {
   Q_OBJECT
 public:
   WndNetConnect(NetworkSetup &setup, const Screen &screen);
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  NetworkSetup &setup_;
 };
 
-// The network error banner over the title.
+// The network error banner over the title: the window manager keeps it above the title window
+// (owner) only, not above the other windows of the desktop.
 class WndNetError : public qt::WindowOf<QWidget, BannerControl> {
   Q_OBJECT
 public:
-  explicit WndNetError(const Screen &screen);
+  WndNetError(const Screen &screen, QWidget *owner);
 
   void Show() override;
   void SetText(const std::string &text) override;
@@ -45,6 +54,7 @@ public:
 
 private:
   const Screen &screen_;
+  QWidget *owner_;
   QLabel *lblNetError_ = nullptr;
 };
 

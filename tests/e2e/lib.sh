@@ -66,10 +66,12 @@ e2e_visible_windows() {
 
 # Visible windows whose title is exactly the given text, as the window manager reads it. Some
 # windows (tool windows) are not found by xdotool's own --name search.
+# One listing of the window tree, then a look at the few windows of that title: asking every
+# window for its name takes seconds, longer than a banner stays.
 e2e_visible_titled() {
   local w
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
+  for w in $(xwininfo -root -tree 2>/dev/null | grep -F " \"$1\": (" | awk '{print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && printf '%d\n' "$w"
   done
 }
 
@@ -131,4 +133,58 @@ e2e_wait_exit() {
     fi
     sleep 0.1
   done
+}
+
+# Starts openbox on the private X server, with an empty configuration folder of its own so that
+# the packaged defaults apply, and waits until it manages windows: the root window names it as
+# the window manager and the manager's own window is there.
+e2e_start_wm() {
+  mkdir -p "$E2E_WORK/wm-config"
+  XDG_CONFIG_HOME="$E2E_WORK/wm-config" openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local check
+  for _ in $(seq 100); do
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*$')
+    if [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window manager did not start ($(cat "$E2E_WORK/wm.log"))"
+}
+
+# The outer frame of a client window as "left top width height" in root pixels: the client's
+# place and size widened by the frame the window manager drew (_NET_FRAME_EXTENTS; none without a
+# window manager).
+e2e_frame() {
+  local info x y w h l=0 r=0 t=0 b=0 extents
+  info=$(xwininfo -id "$1") || return 1
+  x=$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
+  y=$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  w=$(echo "$info" | sed -n 's/^ *Width: *//p')
+  h=$(echo "$info" | sed -n 's/^ *Height: *//p')
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+  [ -n "$extents" ] && read -r l r t b <<<"$extents"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# Whether an atom list property of a window (_NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS) holds the
+# atom.
+e2e_has_atom() {
+  xprop -id "$1" "$2" 2>/dev/null | sed 's/.*=//' | tr -d ' ' | tr ',' '\n' | grep -qx "$3"
+}
+
+# The client windows the window manager stacks, bottom to top.
+e2e_stacking() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',' | tr ' ' '\n' |
+    while read -r w; do [ -n "$w" ] && printf '%d\n' "$w"; done
+}
+
+# Whether window $1 is stacked above window $2 (both managed).
+e2e_above() {
+  local order a b
+  order=$(e2e_stacking)
+  a=$(echo "$order" | grep -nx "$1" | cut -d: -f1)
+  b=$(echo "$order" | grep -nx "$2" | cut -d: -f1)
+  [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
 }

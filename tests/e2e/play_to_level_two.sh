@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A one-player game played through the keyboard under a real X server: the ship sweeps left and
 # right and fires, enemies, lasers and an explosion appear on screenshots, the kills advance the
-# level and the banner shows its text (read back by OCR). Esc on the banner ends the program.
+# level and the banner shows its text (read back by OCR). Esc on the banner ends the program. With
+# E2E_WM=openbox it runs under that window manager: the banner must still be seen over the
+# full-screen game window.
 set -uo pipefail
 binary=$1
 levelc=$2
@@ -13,6 +15,7 @@ command -v tesseract >/dev/null || fail "'tesseract' not found: install tesserac
 "$levelc" build --werror "$E2E_WORK/arcade.dat" "$level_source" || fail "the test level does not build"
 
 e2e_start_x 1024x768
+[ -n "${E2E_WM:-}" ] && e2e_start_wm
 dir=$(e2e_install "$binary" "$E2E_WORK/arcade.dat")
 e2e_launch "$dir"
 title=$(e2e_window '^\.:: Brakmoor ::\.$') || true

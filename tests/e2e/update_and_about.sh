@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The test build of the game against the test web server: the title shows the served news, a
 # return from a game fetches the configuration again and offers the newer build in the "Update"
-# window; Alt+A, G opens the about box and its OK gives the title back.
+# window; Alt+A, G opens the about box and its OK gives the title back. With E2E_WM=openbox it
+# runs under that window manager, where the about box must be centred by its outer frame and
+# closing it from the frame (Alt+F4) must give the title back as OK does.
 set -uo pipefail
 binary=$1
 data=$2
@@ -34,6 +36,7 @@ wait_titled() { # caption, then whether it should be shown (1) or gone (0)
 
 serve 'news.title:\nnews.text:SEASON TWO IS OUT NOW ON EVERY SERVER\nnews.text:JOIN THE MEETING POINT\n'
 e2e_start_x 1024x768
+[ -n "${E2E_WM:-}" ] && e2e_start_wm
 dir=$(e2e_install "$binary" "$data")
 e2e_launch "$dir"
 title=$(e2e_window '^\.:: Brakmoor ::\.$') || true
@@ -66,14 +69,41 @@ e2e_key_opens alt+a || fail "Alt+A opened no menu"
 xdotool key g
 about=$(wait_titled 'About the game' 1) || fail "Alt+A, G opened no about box"
 eval "$(xdotool getwindowgeometry --shell "$about")"
-echo "about box ${WIDTH}x$HEIGHT at $X,$Y"
 [ "$WIDTH,$HEIGHT" = "557,322" ] || fail "the about box is ${WIDTH}x$HEIGHT"
-[ "$X,$Y" = "233,223" ] || fail "the about box is not centred ($X,$Y)"
+# Centred by its outer frame (the window itself without a window manager): Left := W / 2 -
+# Width / 2 in twips, 15 to a pixel.
+for _ in $(seq 50); do
+  read -r X Y FW FH <<<"$(e2e_frame "$about")"
+  CX=$(((1024 * 15 / 2 - FW * 15 / 2) / 15))
+  CY=$(((768 * 15 / 2 - FH * 15 / 2) / 15))
+  [ -z "${E2E_WM:-}" ] || xprop -id "$about" _NET_FRAME_EXTENTS | grep -q '= [1-9]' || CX=none
+  [ "$X,$Y" = "$CX,$CY" ] && break
+  sleep 0.1
+done
+echo "about box ${WIDTH}x$HEIGHT, its frame ${FW}x$FH at $X,$Y"
+[ "$X,$Y" = "$CX,$CY" ] || fail "the about box is not centred by its frame ($X,$Y, not $CX,$CY)"
 
 # The title takes no keys while the box is open.
 xdotool windowfocus --sync "$title"
 if e2e_key_opens alt+g; then
   fail "the title took Alt+G behind the about box"
+fi
+
+if [ -n "${E2E_WM:-}" ]; then
+  # Closed from its frame, the box gives the title back as OK does; opened again, it is centred.
+  xdotool windowactivate --sync "$about" 2>/dev/null
+  xdotool key alt+F4
+  wait_titled 'About the game' 0 || fail "Alt+F4 did not close the about box"
+  xdotool windowactivate --sync "$title" 2>/dev/null
+  e2e_key_opens alt+g || fail "the title takes no keys after Alt+F4 on the about box"
+  xdotool key Escape
+  sleep 0.3
+  e2e_key_opens alt+a || fail "Alt+A opened no menu after Alt+F4"
+  xdotool key g
+  about=$(wait_titled 'About the game' 1) || fail "the about box did not open again"
+  [ "$(e2e_frame "$about" | cut -d' ' -f1,2 | tr ' ' ,)" = "$X,$Y" ] ||
+    fail "the about box opened again elsewhere: $(e2e_frame "$about")"
+  xdotool windowactivate --sync "$about" 2>/dev/null
 fi
 
 # OK (the box's only button, which has the focus) closes it and gives the title back.

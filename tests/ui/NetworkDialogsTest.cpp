@@ -3,6 +3,8 @@
 #include "platform/qt/QtPlatform.h"
 #include "support/TestProgram.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +34,7 @@ struct DialogProgram : test::TestProgram {
       return *wndNetConnect;
     };
     n.loadErrorBanner = [this]() -> BannerControl & {
-      wndNetError = std::make_unique<WndNetError>(sim.screen);
+      wndNetError = std::make_unique<WndNetError>(sim.screen, nullptr);
       return *wndNetError;
     };
     Load();
@@ -115,6 +117,40 @@ TEST(NetworkDialog, JoinOpensTheAddressDialogWhichConnectsOnlyWithAnAddress) {
   EXPECT_TRUE(ui.titleWindow.enabled);
 }
 
+// Closed from its frame (Alt+F4, a window manager's close button), each dialog leaves as its own
+// "Close" does: hidden, and the title usable again.
+TEST(NetworkDialog, ClosedFromTheFrameEachDialogGivesTheTitleBack) {
+  struct Case {
+    const char *dialog;
+    QWidget *(*open)(DialogProgram &);
+  };
+  const Case cases[] = {
+      {"WndNetwork",
+       [](DialogProgram &ui) -> QWidget * {
+         ui.program.title.NetworkChosen();
+         return ui.wndNetwork.get();
+       }},
+      {"WndNetConnect",
+       [](DialogProgram &ui) -> QWidget * {
+         ui.program.title.NetworkChosen();
+         ui.program.network.JoinClicked();
+         return ui.wndNetConnect.get();
+       }},
+  };
+  for (const Case &c : cases) {
+    DialogProgram ui;
+    QWidget *w = c.open(ui);
+    ASSERT_NE(w, nullptr) << c.dialog;
+    ASSERT_TRUE(w->isVisible()) << c.dialog;
+    ASSERT_FALSE(ui.titleWindow.enabled) << c.dialog;
+    QCloseEvent close;
+    QApplication::sendEvent(w, &close);
+    EXPECT_FALSE(w->isVisible()) << c.dialog;
+    EXPECT_TRUE(ui.titleWindow.enabled) << c.dialog;
+    EXPECT_FALSE(ui.gameWindow.visible) << c.dialog << ": no game started";
+  }
+}
+
 TEST(NetworkErrorBanner, SaysNetworkErrorInTheMiddleOfTheScreenForFiveSeconds) {
   DialogProgram ui;
   ui.program.network.Create();
@@ -128,6 +164,8 @@ TEST(NetworkErrorBanner, SaysNetworkErrorInTheMiddleOfTheScreenForFiveSeconds) {
   EXPECT_EQ(label->text(), "Network Error");
   EXPECT_EQ(label->font().pointSizeF(), 13.5);
   EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint)
+      << "above the title only, not above every window of the desktop";
   ui.sim.timers.Advance(5000);
   EXPECT_FALSE(w.isVisible());
 }

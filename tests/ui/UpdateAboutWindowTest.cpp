@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -216,6 +217,22 @@ TEST(AboutWindow, ThePicturesFollowTheAnimationAndOkGivesTheTitleBack) {
   ui.OpenAbout();
   EXPECT_EQ(ui.wndAbout.get(), &w) << "made once, then only shown again";
   EXPECT_FALSE(enemy2->isVisible()) << "the finished scene";
+}
+
+// Closed from its frame (Alt+F4, a window manager's close button): the box goes as with OK and the
+// title is usable again, every time.
+TEST(AboutWindow, ClosedFromItsFrameGivesTheTitleBack) {
+  UiProgram ui;
+  for (int opening = 1; opening <= 2; ++opening) {
+    ui.OpenAbout();
+    WndAbout &w = *ui.wndAbout;
+    ASSERT_TRUE(w.isVisible());
+    ASSERT_FALSE(ui.wndStartup->isEnabled());
+    QCloseEvent close;
+    QApplication::sendEvent(&w, &close);
+    EXPECT_FALSE(w.isVisible()) << opening;
+    EXPECT_TRUE(ui.wndStartup->isEnabled()) << opening;
+  }
 }
 
 } // namespace
