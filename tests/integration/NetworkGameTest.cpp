@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace brakmoor {
 namespace {
 
@@ -114,6 +118,22 @@ INSTANTIATE_TEST_SUITE_P(Addresses, NetworkGameOverLoopback,
                                   : a == "[::1]"   ? std::string("IPv6InBrackets")
                                                    : std::string("HostName");
                          });
+
+// Every tick sends a few short lines: both ends of the link send them at once, without waiting
+// for the acknowledgement of the last write (Nagle's algorithm off).
+TEST(NetworkGameSetup, BothEndsOfTheLinkSendWithoutNagleDelay) {
+  LoopbackGame g;
+  ASSERT_TRUE(g.Start("127.0.0.1"));
+  for (TestProgram *side : {&g.host, &g.client}) {
+    const auto &socket = dynamic_cast<qt::QtTcpSocket &>(side->program.link.sckNet());
+    const qintptr fd = socket.Descriptor();
+    ASSERT_GE(fd, 0);
+    int on = 0;
+    socklen_t size = sizeof on;
+    ASSERT_EQ(getsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_NODELAY, &on, &size), 0);
+    EXPECT_NE(on, 0) << (side == &g.host ? "host" : "client");
+  }
+}
 
 TEST(NetworkGameSetup, ASecondClientIsRefused) {
   LoopbackGame g;
