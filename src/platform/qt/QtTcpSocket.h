@@ -24,6 +24,7 @@ public:
 
 private:
   void Adopt(QTcpSocket *socket);
+  void Disconnected();
   void DropConnection();
   void DropServer();
 
@@ -31,6 +32,9 @@ private:
   QPointer<QTcpServer> server_;
   QByteArray received_;
   bool failed_ = false; // an error was reported and the socket not closed since
+  // A second descriptor of the connected socket: it keeps the connection's state readable after
+  // Qt closed its own, so that a reset can be told from a clean close.
+  int watch_ = -1;
 };
 
 class QtSocketFactory : public SocketFactory {
