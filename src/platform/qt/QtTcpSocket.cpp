@@ -90,6 +90,7 @@ void QtTcpSocket::Adopt(QTcpSocket *socket) {
   failed_ = false;
   CloseWatch(watch_);
   QObject::connect(socket, &QTcpSocket::connected, [this] {
+    CloseWatch(watch_);
     watch_ = WatchDescriptor(socket_->socketDescriptor());
     if (onConnect) {
       onConnect();
