@@ -1,6 +1,9 @@
-// Feeds arbitrary bytes as a reply of the maker's web server through the configuration reader,
-// whole and cut at points the input chooses, and checks that the pieces have the effects of the
-// whole and that no address handed on carries a line end or a control character.
+// Feeds arbitrary bytes as a reply of the maker's web server (bare or in HTTP) through the
+// configuration reader, whole and cut at points the input chooses, and checks that the pieces
+// have the effects of the whole, that no address handed on carries a line end or a control
+// character, that no lobby host is blank or has blanks around it, and that the news shown is
+// valid UTF-8.
+#include "app/NewsText.h"
 #include "app/UpdateConfig.h"
 #include "app/UpdateOffer.h"
 
@@ -61,8 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::abort();
   }
   for (const UpdateEffect &effect : whole) {
-    if (effect.kind == UpdateEffect::Kind::IrcServer &&
-        (effect.value.ends_with('\n') || effect.value.ends_with('\r'))) {
+    if (effect.kind == UpdateEffect::Kind::IrcServer) {
+      const std::string_view blanks = " \t\r\n";
+      if (effect.value.empty() || blanks.find(effect.value.front()) != std::string_view::npos ||
+          blanks.find(effect.value.back()) != std::string_view::npos) {
+        std::abort();
+      }
+    }
+    if (effect.kind == UpdateEffect::Kind::NewsText &&
+        !brakmoor::IsUtf8(brakmoor::NewsCaptionToUtf8(effect.value))) {
       std::abort();
     }
     if (effect.kind == UpdateEffect::Kind::OfferUpdate) {

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/TcpSocket.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@ class SocketFactory;
 class UpdateOffer;
 
 inline constexpr char kUpdateRequest[] = "GET /config/arcade.config\r\n";
+
+// The news label shows about 18 lines. Its caption keeps the lines it can show, with a margin,
+// and no more bytes than these, so that a flood of news lines costs no more than a screenful.
+inline constexpr std::size_t kNewsMaxLines = 32;
+inline constexpr std::size_t kNewsMaxBytes = 8192;
 
 // The news label on the title: the check sets its caption and shows it.
 class NewsLabel {
@@ -54,6 +60,8 @@ public:
 private:
   void DataArrived();
   void Apply(const std::vector<UpdateEffect> &effects);
+  // Adds a news line to the caption when the label could still show it; false when not.
+  bool AppendNews(const std::string &line);
 
   std::unique_ptr<TcpSocket> sckCheckUpdate_;
   UpdateServer server_;
@@ -63,7 +71,10 @@ private:
   UpdateConfigReader reader_;
   NewsLabel *lblNews_ = nullptr;
   std::string newsCaption_;
+  std::size_t newsBreaks_ = 0; // line breaks in the caption, as the label breaks its lines
+  bool newsFull_ = false;      // a line did not fit: none after it until a new heading
   bool newsShown_ = false;
+  bool failed_ = false; // the connection of this check failed: its reply is not read further
 };
 
 } // namespace brakmoor

@@ -45,15 +45,18 @@ void ReadConfigLine(std::string_view line, int buildNumber, UpdateAddresses &add
     });
   }
   if (Value(line, kIrcServerAddr, value)) {
-    if (value.ends_with('\n')) {
+    // A host name holds no blank, CR or LF: one left around it by a CR LF line end or a careless
+    // edit would make the lobby unreachable, and a value with nothing else names no host.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!value.empty() && blank(value.back())) {
       value.remove_suffix(1);
     }
-    // A host name holds no CR: one left by a CR LF line end (or more, from a server that adds
-    // its own) would make the lobby unreachable.
-    while (value.ends_with('\r')) {
-      value.remove_suffix(1);
+    while (!value.empty() && blank(value.front())) {
+      value.remove_prefix(1);
     }
-    effects.push_back({Kind::IrcServer, std::string(value), {}});
+    if (!value.empty()) {
+      effects.push_back({Kind::IrcServer, std::string(value), {}});
+    }
   }
   if (Value(line, kNewsTitle, value)) {
     effects.push_back({Kind::NewsTitle, {}, {}});
@@ -63,20 +66,18 @@ void ReadConfigLine(std::string_view line, int buildNumber, UpdateAddresses &add
   }
 }
 
-std::vector<UpdateEffect> ReadConfig(std::string_view text, int buildNumber) {
-  UpdateAddresses addresses;
-  std::vector<UpdateEffect> effects;
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    const std::size_t length = lf == std::string_view::npos ? text.size() : lf + 1;
-    ReadConfigLine(text.substr(0, length), buildNumber, addresses, effects);
-    text.remove_prefix(length);
-  }
+std::vector<UpdateEffect> ReadConfig(std::string_view reply, int buildNumber) {
+  UpdateConfigReader reader;
+  reader.Start(buildNumber);
+  std::vector<UpdateEffect> effects = reader.Feed(reply);
+  const std::vector<UpdateEffect> last = reader.Finish();
+  effects.insert(effects.end(), last.begin(), last.end());
   return effects;
 }
 
 void UpdateConfigReader::Start(int buildNumber) {
   buildNumber_ = buildNumber;
+  reply_.Start();
   lines_.Clear();
   addresses_ = {};
   skipping_ = false;
@@ -94,6 +95,16 @@ void UpdateConfigReader::ReadHeld(std::vector<UpdateEffect> &effects) {
 
 std::vector<UpdateEffect> UpdateConfigReader::Feed(std::string_view bytes) {
   std::vector<UpdateEffect> effects;
+  std::string text;
+  reply_.Feed(bytes, text);
+  ReadText(text, effects);
+  if (reply_.Ended()) {
+    ReadTail(effects);
+  }
+  return effects;
+}
+
+void UpdateConfigReader::ReadText(std::string_view bytes, std::vector<UpdateEffect> &effects) {
   // Piece by piece up to each LF, so that an overlong line costs only itself.
   while (!bytes.empty()) {
     const std::size_t lf = bytes.find('\n');
@@ -112,11 +123,9 @@ std::vector<UpdateEffect> UpdateConfigReader::Feed(std::string_view bytes) {
     }
     ReadHeld(effects);
   }
-  return effects;
 }
 
-std::vector<UpdateEffect> UpdateConfigReader::Finish() {
-  std::vector<UpdateEffect> effects;
+void UpdateConfigReader::ReadTail(std::vector<UpdateEffect> &effects) {
   if (!skipping_ && lines_.Held() > 0 && lines_.Append("\n")) {
     std::string line;
     if (lines_.Next(line)) {
@@ -124,8 +133,22 @@ std::vector<UpdateEffect> UpdateConfigReader::Finish() {
       ReadConfigLine(line, buildNumber_, addresses_, effects);
     }
   }
+  lines_.Clear();
+  skipping_ = false;
+}
+
+std::vector<UpdateEffect> UpdateConfigReader::Finish() {
+  std::vector<UpdateEffect> effects;
+  std::string text;
+  const bool whole = reply_.Close(text);
+  ReadText(text, effects);
+  if (whole) {
+    ReadTail(effects);
+  }
   Start(buildNumber_);
   return effects;
 }
+
+void UpdateConfigReader::Abandon() { Start(buildNumber_); }
 
 } // namespace brakmoor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UpdateReply.h"
 #include "common/LineBuffer.h"
 
 #include <cstddef>
@@ -15,7 +16,7 @@ inline constexpr char kNewsHeading[] = "Tarnwick Today\r\n\r\n";
 struct UpdateEffect {
   enum class Kind {
     OfferUpdate, // value: buildURL, nomusic: build_nomusicURL
-    IrcServer,   // value: the new lobby host, its line end (LF or CR LF) removed
+    IrcServer,   // value: the new lobby host, without blanks and line ends around it
     NewsTitle,   // the news label starts again from its heading
     NewsText,    // value: one line of news, its LF included, appended to the news label
   };
@@ -37,28 +38,37 @@ struct UpdateAddresses {
 void ReadConfigLine(std::string_view line, int buildNumber, UpdateAddresses &addresses,
                     std::vector<UpdateEffect> &effects);
 
-// The effects of a whole configuration text: its lines taken to each LF, a last line without
-// one included.
-std::vector<UpdateEffect> ReadConfig(std::string_view text, int buildNumber);
+// The effects of a whole reply that the server closed cleanly: its lines taken to each LF, a
+// last line without one included.
+std::vector<UpdateEffect> ReadConfig(std::string_view reply, int buildNumber);
 
-// Reads a reply that arrives in pieces: each complete line is read as it arrives, a partial
-// line waits for the next piece, and the addresses hold for the whole reply. A line longer than
-// kMaxLineBytes is ignored wherever the reply was split.
+// Reads a reply that arrives in pieces: the configuration text is taken from it (UpdateReply),
+// each complete line is read as it arrives, a partial line waits for the next piece, and the
+// addresses hold for the whole reply. A line longer than kMaxLineBytes is ignored wherever the
+// reply was split.
 class UpdateConfigReader {
 public:
   static constexpr std::size_t kMaxLineBytes = 4096;
 
   // A new reply begins: nothing held, no addresses; build.major compares with buildNumber.
   void Start(int buildNumber);
-  // One arrival of bytes; returns the effects of the lines it completed.
+  // One arrival of bytes; returns the effects of the lines it completed (and of a last line
+  // without LF when the reply's own length or last chunk ends the text here).
   std::vector<UpdateEffect> Feed(std::string_view bytes);
-  // The reply has ended: a last line without LF is read as it stands.
+  // The server closed its side cleanly: a last line without LF is read as it stands, unless the
+  // reply promised more than came.
   std::vector<UpdateEffect> Finish();
+  // The connection failed (a reset, say): what it held is dropped unread, as it may be cut
+  // anywhere.
+  void Abandon();
 
 private:
+  void ReadText(std::string_view text, std::vector<UpdateEffect> &effects);
   void ReadHeld(std::vector<UpdateEffect> &effects);
+  void ReadTail(std::vector<UpdateEffect> &effects);
 
   int buildNumber_ = 0;
+  UpdateReply reply_;
   LineBuffer lines_{'\n', kMaxLineBytes};
   UpdateAddresses addresses_;
   bool skipping_ = false; // inside a line that passed the limit, until its LF

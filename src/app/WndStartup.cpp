@@ -1,5 +1,6 @@
 #include "app/WndStartup.h"
 
+#include "app/NewsText.h"
 #include "app/Title.h"
 
 #include <QCloseEvent>
@@ -107,8 +108,10 @@ void WndStartup::Show() {
 }
 
 void WndStartup::SetCaption(const std::string &caption) {
-  // Line ends from the configuration (LF or CR LF) break the label's lines.
-  QString text = qt::Latin1(caption);
+  // Each line as UTF-8 when it is valid UTF-8, as Windows-1252 otherwise. Line ends from the
+  // configuration (LF or CR LF) break the label's lines.
+  const std::string utf8 = NewsCaptionToUtf8(caption);
+  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   lblNews_->setText(text);

@@ -24,6 +24,8 @@ public:
     kClosing = 8,
     kError = 9,
   };
+  // The error number of a connection that the other side reset.
+  static constexpr int kErrorConnectionReset = 10054;
 
   virtual ~TcpSocket() = default;
   // Host name, dotted IPv4 or IPv6 address.
@@ -42,6 +44,9 @@ public:
   // (no Nagle delay). Holds for every later connection of this socket.
   virtual void SetLowDelay(bool on) = 0;
 
+  // Events. The other side's close raises onClose. A failure of a connection (a reset by the
+  // other side among them: number kErrorConnectionReset) raises onError and then, unless its
+  // handler closed the socket, onClose; State() is kError afterwards, kClosing after a close.
   std::function<void()> onConnect;
   std::function<void(long requestId)> onConnectionRequest;
   std::function<void(std::size_t bytes)> onDataArrival;

@@ -6,11 +6,15 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace brakmoor {
 namespace {
@@ -107,6 +111,106 @@ TEST(TcpSocket, ASecondClientFindsTheListenerClosed) {
   late.Connect("127.0.0.1", link.port); // the listener closed once it accepted the first
   EXPECT_TRUE(SpinUntil([&] { return errors > 0; }));
   EXPECT_EQ(link.closes, 0) << "the first link stays up";
+}
+
+// How the other side ends a connection after sending its bytes.
+enum class Ending {
+  Close,          // a clean close (FIN)
+  ResetAtOnce,    // a reset right behind the bytes
+  ResetAfterRead, // a reset once this side has read the bytes
+};
+
+struct EndingCase {
+  const char *name;
+  Ending ending;
+  std::vector<std::string> events; // what this side sees after the bytes arrived
+  int state;
+};
+
+// A close by the other side raises the close event only; a reset raises the error event with
+// the reset's number, then the close event, and leaves the socket in the error state.
+TEST(TcpSocket, AResetIsAnErrorAndACleanCloseIsNot) {
+  const std::string reset = "error " + std::to_string(TcpSocket::kErrorConnectionReset);
+  const EndingCase cases[] = {
+      {"clean close", Ending::Close, {"close"}, TcpSocket::kClosing},
+      {"reset at once", Ending::ResetAtOnce, {reset, "close"}, TcpSocket::kError},
+      {"reset after reading", Ending::ResetAfterRead, {reset, "close"}, TcpSocket::kError},
+  };
+  for (const EndingCase &c : cases) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    qt::QtTcpSocket client;
+    std::string received;
+    std::vector<std::string> events;
+    client.onDataArrival = [&](std::size_t) { received += client.GetData(); };
+    client.onError = [&](int number, const std::string &) {
+      events.push_back("error " + std::to_string(number));
+    };
+    client.onClose = [&] { events.push_back("close"); };
+    client.Connect("127.0.0.1", server.serverPort());
+    ASSERT_TRUE(SpinUntil([&] { return server.hasPendingConnections(); })) << c.name;
+    QTcpSocket *peer = server.nextPendingConnection();
+    ASSERT_TRUE(SpinUntil([&] { return client.State() == TcpSocket::kConnected; })) << c.name;
+
+    peer->write("irc.server_addr:irc.exa");
+    ASSERT_TRUE(peer->waitForBytesWritten(5000)) << c.name;
+    if (c.ending == Ending::ResetAfterRead) {
+      ASSERT_TRUE(SpinUntil([&] { return received.size() == 23; })) << c.name;
+    }
+    if (c.ending == Ending::Close) {
+      peer->disconnectFromHost();
+    } else {
+      // A zero linger time makes the close a reset.
+      const linger abortive{1, 0};
+      ASSERT_EQ(::setsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                             &abortive, sizeof abortive),
+                0)
+          << c.name;
+      peer->abort();
+    }
+    ASSERT_TRUE(SpinUntil([&] { return !events.empty() && events.back() == "close"; })) << c.name;
+    SpinUntil([] { return false; }, 100); // nothing more comes
+    EXPECT_EQ(received, "irc.server_addr:irc.exa") << c.name;
+    EXPECT_EQ(events, c.events) << c.name;
+    EXPECT_EQ(client.State(), c.state) << c.name;
+    client.Close();
+    EXPECT_EQ(client.State(), TcpSocket::kClosed) << c.name;
+  }
+}
+
+// The same on a connection taken over from a listening socket.
+TEST(TcpSocket, AnAcceptedConnectionTellsAResetFromAClose) {
+  for (const bool reset : {false, true}) {
+    qt::QtTcpSocket server, accepted;
+    std::vector<std::string> events;
+    server.onConnectionRequest = [&](long id) { accepted.Accept(id); };
+    accepted.onError = [&](int number, const std::string &) {
+      events.push_back("error " + std::to_string(number));
+    };
+    accepted.onClose = [&] { events.push_back("close"); };
+    const int port = FreePort();
+    server.Listen(port);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    ASSERT_TRUE(SpinUntil([&] { return accepted.State() == TcpSocket::kConnected; }));
+    ASSERT_TRUE(SpinUntil([&] { return peer.state() == QAbstractSocket::ConnectedState; }));
+    if (reset) {
+      const linger abortive{1, 0};
+      ASSERT_EQ(::setsockopt(static_cast<int>(peer.socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                             &abortive, sizeof abortive),
+                0);
+      peer.abort();
+    } else {
+      peer.disconnectFromHost();
+    }
+    ASSERT_TRUE(SpinUntil([&] { return !events.empty() && events.back() == "close"; })) << reset;
+    const std::vector<std::string> expected =
+        reset
+            ? std::vector<std::string>{"error " + std::to_string(TcpSocket::kErrorConnectionReset),
+                                       "close"}
+            : std::vector<std::string>{"close"};
+    EXPECT_EQ(events, expected) << reset;
+  }
 }
 
 } // namespace

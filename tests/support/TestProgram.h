@@ -78,10 +78,14 @@ inline std::vector<std::uint8_t> MinimalDataFile() {
 
 // The title's news label: what it was given to show, and whether it is shown.
 struct FakeNewsLabel : NewsLabel {
-  void SetCaption(const std::string &c) override { caption = c; }
+  void SetCaption(const std::string &c) override {
+    caption = c;
+    ++captionSets;
+  }
   void ShowLabel() override { visible = true; }
   std::string caption;
   bool visible = false;
+  int captionSets = 0;
 };
 
 // Whether a lobby list (its chat lines or its nicks) holds the given entry.

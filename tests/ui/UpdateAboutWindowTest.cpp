@@ -158,6 +158,26 @@ TEST(TitleNews, TheLabelShowsTheNewsAsPlainTextLineByLine) {
   EXPECT_EQ(news->text().toStdString(), "Tarnwick Today\n\n<b>Big</b> news\nSecond\n");
 }
 
+// News written as UTF-8 shows as such; a line that is not valid UTF-8 is read as Windows-1252.
+TEST(TitleNews, TheLabelShowsUtf8AndWindows1252News) {
+  UiProgram ui;
+  ui.Reply("news.title:\nnews.text:Gr\xC3\xB6\xC3\x9F"
+           "e \xE2\x82\xAC\n"
+           "news.text:caf\xE9 \x80 \x93\x85\x94\n");
+  EXPECT_EQ(ui.wndStartup->lblNews()->text(),
+            QStringLiteral(u"Tarnwick Today\n\nGr\u00F6\u00DFe \u20AC\ncaf\u00E9 \u20AC "
+                           u"\u201C\u2026\u201D\n"));
+}
+
+// The lines the caption keeps fill the label: a flood of lines loses nothing the label showed.
+TEST(TitleNews, TheKeptLinesFillTheLabel) {
+  UiProgram ui;
+  const QLabel *news = ui.wndStartup->lblNews();
+  const int lines = news->height() / QFontMetrics(news->font()).lineSpacing();
+  EXPECT_GE(static_cast<int>(kNewsMaxLines), lines);
+  EXPECT_LE(static_cast<int>(kNewsMaxLines), 2 * lines) << "no more than the label can show";
+}
+
 TEST(AboutWindow, ControlsCaptionsAndPlaces) {
   UiProgram ui;
   ui.OpenAbout();

@@ -2,6 +2,14 @@
 
 #include <QHostAddress>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include <map>
 
 namespace brakmoor::qt {
@@ -14,6 +22,42 @@ std::map<long, QPointer<QTcpSocket>> &PendingConnections() {
   return pending;
 }
 long nextRequestId = 1;
+
+// Qt reports a connection reset by the other side as the other side's close. The connection's
+// own state tells them apart: after a close by the other side it waits for ours, after a reset
+// it is gone. A second descriptor (not inherited by programs we start) keeps that state readable
+// once Qt has closed its descriptor. Elsewhere than on Linux every end counts as a close.
+int WatchDescriptor(qintptr descriptor) {
+#if defined(__linux__)
+  return descriptor < 0 ? -1 : ::fcntl(static_cast<int>(descriptor), F_DUPFD_CLOEXEC, 0);
+#else
+  (void)descriptor;
+  return -1;
+#endif
+}
+
+bool WasReset(int watch) {
+#if defined(__linux__)
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  return watch >= 0 && ::getsockopt(watch, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+         info.tcpi_state == TCP_CLOSE;
+#else
+  (void)watch;
+  return false;
+#endif
+}
+
+void CloseWatch(int &watch) {
+#if defined(__linux__)
+  if (watch >= 0) {
+    ::close(watch);
+  }
+#endif
+  watch = -1;
+}
+
+constexpr char kResetDescription[] = "Connection reset by peer";
 } // namespace
 
 QtTcpSocket::~QtTcpSocket() {
@@ -28,6 +72,7 @@ void QtTcpSocket::DropConnection() {
     socket_->deleteLater();
   }
   socket_ = nullptr;
+  CloseWatch(watch_);
   received_.clear();
 }
 
@@ -43,8 +88,11 @@ void QtTcpSocket::DropServer() {
 void QtTcpSocket::Adopt(QTcpSocket *socket) {
   socket_ = socket;
   failed_ = false;
+  CloseWatch(watch_);
   QObject::connect(socket, &QTcpSocket::connected, [this] {
     ApplyOptions();
+    CloseWatch(watch_);
+    watch_ = WatchDescriptor(socket_->socketDescriptor());
     if (onConnect) {
       onConnect();
     }
@@ -56,20 +104,36 @@ void QtTcpSocket::Adopt(QTcpSocket *socket) {
       onDataArrival(static_cast<std::size_t>(bytes.size()));
     }
   });
-  QObject::connect(socket, &QTcpSocket::disconnected, [this] {
-    if (onClose) {
-      onClose();
-    }
-  });
+  QObject::connect(socket, &QTcpSocket::disconnected, [this] { Disconnected(); });
   QObject::connect(socket, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
     if (error == QAbstractSocket::RemoteHostClosedError) {
-      return; // the other side closed: that is the close event
+      return; // the other side closed or reset: the disconnected signal tells which
     }
     failed_ = true;
     if (onError) {
       onError(static_cast<int>(error), socket_ ? socket_->errorString().toStdString() : "");
     }
   });
+}
+
+void QtTcpSocket::Disconnected() {
+  const bool reset = WasReset(watch_);
+  CloseWatch(watch_);
+  // A reset is an error: what came before it may be cut anywhere. Like every failure of a
+  // connection, it is followed by the close event.
+  if (reset && !failed_) {
+    failed_ = true;
+    const QPointer<QTcpSocket> socket = socket_;
+    if (onError) {
+      onError(kErrorConnectionReset, kResetDescription);
+    }
+    if (!socket || socket != socket_) {
+      return; // the error's handler closed or reused this socket
+    }
+  }
+  if (onClose) {
+    onClose();
+  }
 }
 
 void QtTcpSocket::Connect(const std::string &host, int port) {
@@ -135,6 +199,7 @@ void QtTcpSocket::Accept(long requestId) {
   DropServer();
   Adopt(socket);
   ApplyOptions();
+  watch_ = WatchDescriptor(socket->socketDescriptor());
   // Data may have come with the connection already.
   if (socket->bytesAvailable() > 0) {
     QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);

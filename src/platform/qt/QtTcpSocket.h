@@ -29,6 +29,7 @@ public:
 private:
   void ApplyOptions();
   void Adopt(QTcpSocket *socket);
+  void Disconnected();
   void DropConnection();
   void DropServer();
 
@@ -37,6 +38,9 @@ private:
   QByteArray received_;
   bool failed_ = false; // an error was reported and the socket not closed since
   bool lowDelay_ = false;
+  // A second descriptor of the connected socket: it keeps the connection's state readable after
+  // Qt closed its own, so that a reset can be told from a clean close.
+  int watch_ = -1;
 };
 
 class QtSocketFactory : public SocketFactory {

@@ -13,10 +13,10 @@ namespace brakmoor::sim {
 class FakeNetwork;
 
 // A socket that records what the program asked of it. On its own, a test raises its events by
-// hand (RaiseConnect, Deliver, RaiseClose, RaiseError). Joined to a FakeNetwork, it behaves like
-// a TCP socket between program objects in one process: a connect reaches the socket listening on
-// that port, sent bytes arrive at the peer, a close reaches the peer; every event is delivered
-// later, by FakeNetwork::Pump, never inside the call that caused it.
+// hand (RaiseConnect, Deliver, RaiseClose, RaiseError, RaiseReset). Joined to a FakeNetwork, it
+// behaves like a TCP socket between program objects in one process: a connect reaches the socket
+// listening on that port, sent bytes arrive at the peer, a close reaches the peer; every event is
+// delivered later, by FakeNetwork::Pump, never inside the call that caused it.
 class FakeSocket : public TcpSocket {
 public:
   explicit FakeSocket(FakeNetwork *network = nullptr);
@@ -58,6 +58,15 @@ public:
     state = kError;
     if (onError) {
       onError(number, description);
+    }
+  }
+
+  // The other side resets the connection: the error event, then the close event unless the
+  // error's handler closed the socket, as the real socket reports a reset.
+  void RaiseReset() {
+    RaiseError(kErrorConnectionReset, "Connection reset by peer");
+    if (state == kError && onClose) {
+      onClose();
     }
   }
 
