@@ -71,12 +71,23 @@ struct Lobby : test::TestProgram {
     box().OpenLobby(nick);
     irc().RaiseConnect();
   }
-  // Opens the lobby as nick through to the end of registration; forgets what was sent and shown.
+  // Opens the lobby as nick through to the end of registration and into the room, as a server
+  // answers; forgets what was sent and shown.
   void Ready(const std::string &nick = "me") {
     Connect(nick);
-    irc().Deliver(":irc.test 376 " + nick + " :End of MOTD command\r\n");
+    irc().Deliver(":irc.test 001 " + nick + " :Welcome\r\n:irc.test 376 " + nick +
+                  " :End of MOTD command\r\n:" + nick + "!u@host JOIN :#tarnwick\r\n");
     Sent();
     view.chat.clear();
+  }
+  // The texts of the PRIVMSG lines sent since the last call.
+  Lines SaidTexts() {
+    Lines out;
+    for (const std::string &line : Sent()) {
+      const std::string start = "PRIVMSG #tarnwick :";
+      out.push_back(line.rfind(start, 0) == 0 ? line.substr(start.size()) : "not said: " + line);
+    }
+    return out;
   }
   void ExpectMirrored() {
     EXPECT_EQ(view.nicks, box().Nicks()) << "the window's list follows the rules' list";
@@ -159,11 +170,36 @@ INSTANTIATE_TEST_SUITE_P(
                   ">> Bob joins the room"},
                  {"Alice", "Bob", "bob", "carl"},
                  {}},
-        Received{"NickListedTwiceRemovedOnce",
+        Received{"JoinAndWhoListANickOnce",
+                 kJoinBob,
+                 kWhoBob + kJoinBob,
+                 {">> Bob joins the room"},
+                 {"Bob"},
+                 {}},
+        Received{"NickReportedTwiceLeavesNoGhost",
                  kJoinBob + kWhoBob,
                  ":Bob!b@host QUIT :bye\r\n",
                  {">> Bob leaves the room"},
+                 {},
+                 {}},
+        Received{"NickRenamesInTheList",
+                 kJoinBob + ":amy!a@h JOIN #tarnwick\r\n",
+                 ":Bob!b@host NICK :zed\r\n:amy!a@h NICK Ann\r\n",
+                 {">> Bob is now known as zed", ">> amy is now known as Ann"},
+                 {"Ann", "zed"},
+                 {}},
+        Received{"NickOntoAListedNickLeavesOneEntry",
+                 kJoinBob + ":amy!a@h JOIN #tarnwick\r\n",
+                 ":amy!a@h NICK :Bob\r\n",
+                 {">> amy is now known as Bob"},
                  {"Bob"},
+                 {}},
+        Received{"KickRemovesFromTheList",
+                 kJoinBob + ":amy!a@h JOIN #tarnwick\r\n",
+                 ":amy!a@h KICK #tarnwick Bob :behave\r\n:amy!a@h KICK #tarnwick Zed\r\n",
+                 {">> Bob was kicked out of the room by amy (behave)",
+                  ">> Zed was kicked out of the room by amy"},
+                 {"amy"},
                  {}},
         Received{"PartRemovesTheEqualNickOnly",
                  kJoinBob + ":bob!x@h JOIN #tarnwick\r\n",
@@ -229,15 +265,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  ":Bob!b@host PRIVMSG #tarnwick :\x02"
                  "bold\x02\tand <i>tags</i> &amp;\x03"
-                 "4\x7f\x85!\r\n",
-                 {"<Bob> bold and <i>tags</i> &amp;4!"},
+                 "4\x7f\x01\x1b!\r\n",
+                 {"<Bob> bold and <i>tags</i> &amp;!"},
+                 {},
+                 {}},
+        Received{"FormattingCodesGoWhole",
+                 "",
+                 ":Bob!b@host PRIVMSG #tarnwick :\x03"
+                 "04red\x03 \x03"
+                 "4,12on blue\x03, \x03"
+                 "99,5x \x03"
+                 "1,x \x1funder\x1d\x16\x1e\x11 \x04"
+                 "ff00AAhex\x0f 2\x02"
+                 "0\r\n",
+                 {"<Bob> red on blue, x ,x under hex 20"},
+                 {},
+                 {}},
+        Received{"Windows1252PunctuationKept",
+                 "",
+                 ":Bob!b@host PRIVMSG #tarnwick :\x93Hi\x94 \x85 \x80"
+                 "5 \x96 Gr\xFC\xDF"
+                 "e\x99 \x81\r\n",
+                 {"<Bob> \u201CHi\u201D \u2026 \u20AC"
+                  "5 \u2013 Gr\u00FC\u00DF"
+                  "e\u2122 "},
+                 {},
+                 {}},
+        Received{"Utf8TextKept",
+                 "",
+                 ":\xC5\x81ukasz!l@host PRIVMSG #tarnwick "
+                 ":\xE2\x80\x9Cza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\xE2\x80\x9D "
+                 "\xF0\x9F\x98\x80\xC2\x85\r\n",
+                 {"<\u0141ukasz> \u201Cza\u017C\u00F3\u0142\u0107\u201D \U0001F600"},
                  {},
                  {}},
         Received{"OtherLinesIgnored",
                  "",
-                 ":irc.test 001 me :Welcome\r\n:irc.test NOTICE me :hi\r\n:Bob!b@h NICK Rob\r\n"
+                 ":irc.test 001 me :Welcome\r\n:irc.test NOTICE me :hi\r\n"
                  ":irc.test 353 me = #tarnwick :me Bob\r\n:irc.test 401 me x :No such nick\r\n"
-                 ":Bob!b@h KICK #tarnwick me :out\r\n",
+                 ":irc.test 461 me JOIN :Not enough parameters\r\n"
+                 ":irc.test 433 me Bob :Nickname already in use\r\n",
                  {},
                  {},
                  {}},
@@ -320,7 +387,19 @@ TEST(LobbyReceiving, ServerClosingShowsTheLossAndEmptiesTheList) {
 }
 
 TEST(LobbyNicks, EachRefusalSendsAGuestNickThatBecomesMyNick) {
-  for (const char *refusal : {"431", "432", "433"}) {
+  // The ways servers refuse a nick: none given, erroneous, in use, collision, unavailable,
+  // restricted, and the syntax error some send for an empty nick or one with a blank.
+  const char *refusals[] = {
+      "431 * :No nickname given",
+      "432 * Ann :Erroneous nickname",
+      "433 * Ann :Nickname already in use",
+      "436 * Ann :Nickname collision KILL",
+      "437 * Ann :Nick/channel is temporarily unavailable",
+      "484 * :Your connection is restricted!",
+      "461 * nick :Syntax error",
+      "461 * NICK :Not enough parameters",
+  };
+  for (const char *refusal : refusals) {
     SCOPED_TRACE(refusal);
     Lobby t;
     t.program.random.Seed(77);
@@ -331,7 +410,7 @@ TEST(LobbyNicks, EachRefusalSendsAGuestNickThatBecomesMyNick) {
 
     t.Connect("");
     t.Sent();
-    const std::string line = ":irc.test " + std::string(refusal) + " * x :No\r\n";
+    const std::string line = ":irc.test " + std::string(refusal) + "\r\n";
     t.irc().Deliver(line);
     EXPECT_EQ(t.Sent(), Lines{"nick " + first});
     t.irc().Deliver(line);
@@ -341,6 +420,47 @@ TEST(LobbyNicks, EachRefusalSendsAGuestNickThatBecomesMyNick) {
     t.irc().Deliver(":irc.test 376 " + second + " :End\r\n:" + second + "!u@h JOIN #tarnwick\r\n");
     EXPECT_EQ(t.Sent(), (Lines{"MODE " + second + " -x", "JOIN #tarnwick", "WHO #tarnwick"}));
     EXPECT_EQ(t.box().Nicks(), Lines{}) << "the own JOIN under the fallback nick";
+    t.irc().Deliver(line);
+    EXPECT_EQ(t.Sent(), Lines{}) << "after registration no nick is sent";
+  }
+}
+
+TEST(LobbyNicks, OnlyRefusalsOfTheNickBringAGuestNick) {
+  for (const char *other : {"461 * USER :Not enough parameters",
+                            "437 * #tarnwick :Nick/channel is temporarily unavailable",
+                            "401 * x :No such nick", "462 * :Already registered"}) {
+    Lobby t;
+    t.Connect("Ann");
+    t.Sent();
+    t.irc().Deliver(":irc.test " + std::string(other) + "\r\n");
+    EXPECT_EQ(t.Sent(), Lines{}) << other;
+    EXPECT_EQ(t.program.chat.MyNick, "Ann");
+  }
+}
+
+// The server may register another nick than the one sent (without the blanks around it, cut to
+// its length limit): the lobby goes by the nick of the server's welcome.
+TEST(LobbyNicks, TheWelcomeNamesTheNickRegistered) {
+  const struct {
+    const char *sent;
+    const char *registered;
+  } cases[] = {{"Ann ", "Ann"},
+               {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz0123"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sent);
+    Lobby t;
+    const std::string nick = c.registered;
+    t.Connect(c.sent);
+    t.Sent();
+    t.irc().Deliver(":irc.test 001 " + nick + " :Welcome to the network " + nick +
+                    "!u@h\r\n:irc.test 376 " + nick + " :End\r\n");
+    EXPECT_EQ(t.Sent(), (Lines{"MODE " + nick + " -x", "JOIN #tarnwick", "WHO #tarnwick"}));
+    t.irc().Deliver(":" + nick + "!u@h JOIN :#tarnwick\r\n:irc.test 352 " + nick +
+                    " #tarnwick u h irc.test " + nick + " H :0 x\r\n");
+    EXPECT_EQ(t.box().Nicks(), Lines{nick}) << "listed once, by the WHO reply";
+    t.view.chat.clear();
+    EXPECT_EQ(t.box().SayLine("hi"), "");
+    EXPECT_EQ(t.view.chat, Lines{"<" + nick + "> hi"});
   }
 }
 
@@ -483,8 +603,12 @@ TEST(LobbyLogin, SavesAnEditedNonEmptyNickAndOpensTheLobbyWithIt) {
     bool edited;
     const char *nick;
     const char *stored; // after "&Chat !"; "" when nothing is stored
+    const char *sent;   // the nick the lobby opens with: the box's text without blanks around it
   };
-  const Case cases[] = {{false, "Ann", ""}, {true, "Ann", "Ann"}, {true, "", ""}};
+  const Case cases[] = {
+      {false, "Ann", "", "Ann"}, {true, "Ann", "Ann", "Ann"},
+      {true, "", "", ""},        {true, " Ann\t ", "Ann", "Ann"},
+      {true, "   ", "", ""},     {true, "\u0141ukasz", "\u0141ukasz", "\u0141ukasz"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.nick);
     Lobby t;
@@ -497,9 +621,256 @@ TEST(LobbyLogin, SavesAnEditedNonEmptyNickAndOpensTheLobbyWithIt) {
     EXPECT_FALSE(t.loginView.visible);
     EXPECT_TRUE(t.view.visible);
     EXPECT_FALSE(t.titleWindow.enabled) << "the title waits for the lobby";
-    EXPECT_EQ(t.box().LoginNick(), c.nick);
+    EXPECT_EQ(t.box().LoginNick(), c.sent);
     t.irc().RaiseConnect();
-    EXPECT_EQ(t.Sent().at(0), "nick " + std::string(c.nick));
+    EXPECT_EQ(t.Sent().at(0), "nick " + std::string(c.sent));
+  }
+}
+
+// A typed line goes out in pieces that a server relays whole: with the longest prefix it puts
+// before them (":" nick "!" user "@" host " "), every relayed line stays within 512 bytes.
+TEST(LobbySaying, LongLinesGoOutInPiecesCutAtBlanks) {
+  std::string words, word(600, 'w'), accents;
+  for (int i = 0; words.size() < 600; ++i) {
+    words += "word" + std::to_string(i) + " ";
+  }
+  words.pop_back();
+  for (int i = 0; i < 300; ++i) {
+    accents += "\u00E9"; // two bytes in UTF-8, one in Windows-1252
+  }
+  const struct {
+    const char *name;
+    std::string nick;
+    std::string text;
+  } cases[] = {
+      {"words", "me", words},
+      {"one long word", "me", word},
+      {"accents", "me", accents},
+      {"long nick", std::string(30, 'n'), words},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Lobby t;
+    t.Ready(c.nick);
+    EXPECT_EQ(t.box().SayLine(c.text), "");
+    t.sim.timers.Advance(60000);
+    const Lines said = t.SaidTexts();
+    ASSERT_GE(said.size(), 2u);
+    std::string joined;
+    Lines shown;
+    for (const std::string &piece : said) {
+      EXPECT_LE(piece.size(), 400u);
+      const std::string relayed = ":" + c.nick + "!~brakchat@" + std::string(63, 'h') +
+                                  " PRIVMSG #tarnwick :" + piece + "\r\n";
+      EXPECT_LE(relayed.size(), 512u);
+      EXPECT_NE(piece.front(), ' ');
+      EXPECT_NE(piece.back(), ' ');
+      joined += (joined.empty() || c.text.find(' ') == std::string::npos ? "" : " ") + piece;
+      std::string utf8; // the piece as the lobby holds it: Latin-1 on the wire here
+      for (char ch : piece) {
+        const auto u = static_cast<unsigned char>(ch);
+        utf8 += u < 0x80 ? std::string(1, ch)
+                         : std::string{static_cast<char>(0xC0 | (u >> 6)),
+                                       static_cast<char>(0x80 | (u & 0x3F))};
+      }
+      shown.push_back("<" + c.nick + "> " + utf8);
+    }
+    if (c.text == accents) { // on the wire in Windows-1252: one byte each
+      EXPECT_EQ(joined, std::string(300, '\xE9'));
+    } else {
+      EXPECT_EQ(joined, c.text) << "nothing lost, cut at blanks";
+    }
+    EXPECT_EQ(t.view.chat, shown) << "shown as sent";
+  }
+}
+
+TEST(LobbyText, SayTextPieces) {
+  const struct {
+    const char *text;
+    std::size_t max;
+    Lines pieces;
+  } cases[] = {
+      {"short", 10, {"short"}},
+      {"aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
+      {"aaa bbb ccc", 8, {"aaa bbb", "ccc"}},
+      {"aaa    bbb", 5, {"aaa", "bbb"}},
+      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"ab cdefghijk", 4, {"ab", "cdef", "ghij", "k"}},
+      {"\u00E9\u00E9\u00E9", 5, {"\u00E9\u00E9", "\u00E9"}},
+      {"\u20AC\u20AC", 4, {"\u20AC", "\u20AC"}},
+      {"", 4, {}},
+      {"   ", 4, {"   "}},
+      {"       x", 4, {"x"}},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(irc::SplitSayText(c.text, c.max), c.pieces) << c.text << " / " << c.max;
+  }
+}
+
+TEST(LobbySaying, ManyLinesArePacedAndNoneIsLost) {
+  Lobby t;
+  t.Ready();
+  std::string pasted;
+  Lines all;
+  for (int i = 0; i < 50; ++i) {
+    all.push_back("line " + std::to_string(i));
+    pasted += all.back() + "\n";
+  }
+  EXPECT_EQ(t.box().SayLine(pasted), "");
+  Lines said = t.SaidTexts();
+  EXPECT_EQ(said, Lines(all.begin(), all.begin() + 5)) << "a short burst at once";
+  EXPECT_EQ(t.view.chat.size(), 5u) << "each line shown as it goes out";
+  t.sim.timers.Advance(999);
+  EXPECT_EQ(t.SaidTexts(), Lines{});
+  t.sim.timers.Advance(1);
+  EXPECT_EQ(t.SaidTexts(), Lines{"line 5"}) << "then one a second";
+  t.sim.timers.Advance(3000);
+  EXPECT_EQ(t.SaidTexts(), (Lines{"line 6", "line 7", "line 8"}));
+
+  EXPECT_EQ(t.box().SayLine("typed meanwhile"), "");
+  t.box().SendChallenge();
+  EXPECT_EQ(t.SaidTexts(), Lines{}) << "behind the pasted lines";
+  t.sim.timers.Advance(50000);
+  said = t.SaidTexts();
+  ASSERT_EQ(said.size(), 43u);
+  EXPECT_EQ(Lines(said.begin(), said.begin() + 41), Lines(all.begin() + 9, all.end()));
+  EXPECT_EQ(said[41], "typed meanwhile");
+  EXPECT_EQ(said[42], "\x01"
+                      "CHALLENGE");
+  EXPECT_EQ(t.view.chat.back(), ">> You challenged the others to play a network game!");
+
+  t.sim.timers.Advance(5000); // the burst is back after a quiet while
+  t.box().SayLine("a\nb\nc\nd\ne\nf");
+  EXPECT_EQ(t.SaidTexts(), (Lines{"a", "b", "c", "d", "e"}));
+}
+
+TEST(LobbySaying, StopDropsTheQueue) {
+  Lobby t;
+  t.Ready();
+  t.box().SayLine("1\n2\n3\n4\n5\n6\n7\n8");
+  EXPECT_EQ(t.SaidTexts().size(), 5u);
+  t.box().Stop();
+  t.sim.timers.Advance(10000);
+  EXPECT_EQ(t.SaidTexts(), Lines{});
+  EXPECT_EQ(t.view.chat.size(), 5u);
+
+  t.Ready(); // a new visit starts with an empty queue and a full burst
+  t.box().SayLine("x\ny\nz\nu\nv");
+  EXPECT_EQ(t.SaidTexts(), (Lines{"x", "y", "z", "u", "v"}));
+}
+
+TEST(LobbySaying, AFullQueueLeavesTheRestInTheBox) {
+  Lobby t;
+  t.Ready();
+  Lines typed;
+  std::string pasted;
+  for (std::size_t i = 0; i < irc::kMaxQueuedLines + 50; ++i) {
+    typed.push_back(std::to_string(i));
+    pasted += typed.back() + "\r\n";
+  }
+  const std::string rest = t.box().SayLine(pasted);
+  t.sim.timers.Advance(1000 * static_cast<std::int64_t>(irc::kMaxQueuedLines));
+  const Lines said = t.SaidTexts();
+  EXPECT_GE(said.size(), irc::kMaxQueuedLines);
+  Lines again = said;
+  for (const std::string &line : irc::TypedLines(rest)) {
+    again.push_back(line);
+  }
+  EXPECT_EQ(again, typed) << "said in order, the rest kept in the box for later";
+}
+
+TEST(LobbyKick, AKickOfOurselvesIsShownAndEndsTheLobby) {
+  Lobby t;
+  t.Ready();
+  t.irc().Deliver(kJoinBob);
+  t.box().SayLine("1\n2\n3\n4\n5\n6");
+  t.Sent();
+  t.view.chat.clear();
+  t.irc().Deliver(":Bob!b@host KICK #tarnwick me :go away\r\n");
+  EXPECT_EQ(t.view.chat, Lines{">> You were kicked out of the room by Bob (go away)"});
+  EXPECT_FALSE(t.box().LobbyReady());
+  EXPECT_EQ(t.box().Nicks(), Lines{});
+  EXPECT_EQ(t.box().SayLine("still here?"), "still here?");
+  t.box().SendChallenge();
+  t.sim.timers.Advance(5000);
+  EXPECT_EQ(t.Sent(), Lines{}) << "nothing more said, the queued line neither";
+  t.ExpectMirrored();
+}
+
+TEST(LobbyNicks, OurOwnNickChangeIsFollowed) {
+  Lobby t;
+  t.Ready();
+  t.irc().Deliver(":me!u@host NICK :you\r\n:you!u@host KICK #tarnwick you :out\r\n");
+  EXPECT_EQ(t.program.chat.MyNick, "you");
+  EXPECT_FALSE(t.box().LobbyReady());
+}
+
+TEST(LobbyNicks, TheListIsBounded) {
+  Lobby t;
+  t.Ready();
+  std::string joins;
+  for (std::size_t i = 0; i < irc::kMaxNicks + 10; ++i) {
+    joins += ":n" + std::to_string(i) + "!u@h JOIN #tarnwick\r\n";
+  }
+  t.irc().Deliver(joins);
+  EXPECT_EQ(t.box().Nicks().size(), irc::kMaxNicks);
+  EXPECT_EQ(t.view.nicks, t.box().Nicks());
+}
+
+TEST(LobbyJoin, ARefusedJoinIsShownAndNothingIsSaidIntoTheRoom) {
+  const char *refusals[] = {
+      "471 me #tarnwick :Cannot join channel (+l)", "473 me #tarnwick :Cannot join channel (+i)",
+      "474 me #tarnwick :Cannot join channel (+b)", "475 me #tarnwick :Cannot join channel (+k)",
+      "403 me #tarnwick :No such channel",
+  };
+  for (const char *refusal : refusals) {
+    SCOPED_TRACE(refusal);
+    Lobby t;
+    t.Connect("me");
+    t.irc().Deliver(":irc.test 376 me :End\r\n");
+    t.Sent();
+    t.view.chat.clear();
+    t.irc().Deliver(":irc.test " + std::string(refusal) + "\r\n" + kWhoBob);
+    const std::string reason = std::string(refusal).substr(std::string(refusal).find(':') + 1);
+    EXPECT_EQ(t.view.chat, Lines{">> #tarnwick: " + reason});
+    EXPECT_EQ(t.box().Nicks(), Lines{}) << "nobody listed in a room we are not in";
+    EXPECT_EQ(t.box().SayLine("hello?"), "hello?");
+    t.box().SendChallenge();
+    EXPECT_EQ(t.Sent(), Lines{});
+  }
+}
+
+TEST(LobbyJoin, LinesWaitInTheBoxUntilTheServerConfirmsTheJoin) {
+  Lobby t;
+  t.Connect("me");
+  t.irc().Deliver(":irc.test 376 me :End\r\n");
+  t.Sent();
+  EXPECT_EQ(t.box().SayLine("early"), "early");
+  t.irc().Deliver(":me!u@h JOIN :#TarnWick\r\n");
+  EXPECT_EQ(t.box().SayLine("early"), "");
+  EXPECT_EQ(t.SaidTexts(), Lines{"early"});
+}
+
+// Typed text is UTF-8 in the lobby; on the wire it is Windows-1252 when every character fits.
+TEST(LobbySaying, TextGoesOutAsWindows1252WhenItFitsElseAsUtf8) {
+  const struct {
+    std::string typed;
+    std::string wire;
+  } cases[] = {
+      {"plain", "plain"},
+      {"Gr\u00FC\u00DF"
+       "e \u20AC\u2026\u201Cok\u201D",
+       "Gr\xFC\xDF"
+       "e \x80\x85\x93ok\x94"},
+      {"\u0141ukasz \u00FC", "\xC5\x81ukasz \xC3\xBC"},
+      {"\U0001F600", "\xF0\x9F\x98\x80"},
+  };
+  for (const auto &c : cases) {
+    Lobby t;
+    t.Ready();
+    t.box().SayLine(c.typed);
+    EXPECT_EQ(t.SaidTexts(), Lines{c.wire}) << c.typed;
+    EXPECT_EQ(t.view.chat, Lines{"<me> " + c.typed}) << "shown as typed";
   }
 }
 
