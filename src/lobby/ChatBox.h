@@ -59,7 +59,7 @@ public:
   void SendNick(const std::string &nick);
   // Shows one received PRIVMSG line.
   void showmsg(const std::string &line);
-  // Handles one received line, without its line end.
+  // Handles one received line as its bytes came, without its line end.
   void HandleLine(const std::string &line);
 
   bool LobbyReady() const { return LobbyReady_; }
