@@ -1,3 +1,4 @@
+#include "common/TextCodec.h"
 #include "unit/LobbyFixture.h"
 
 #include <gtest/gtest.h>
@@ -524,6 +525,28 @@ TEST(LobbyNicks, TheListIsBounded) {
   t.irc().Deliver(joins);
   EXPECT_EQ(t.box().Nicks().size(), irc::kMaxNicks);
   EXPECT_EQ(t.view.nicks, t.box().Nicks());
+}
+
+// A received line that is not well-formed UTF-8 is read as Windows-1252 instead.
+TEST(LobbyText, WellFormedUtf8) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"abc", true},
+      {"\xC3\xA9", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xE9", false},
+      {"\x80", false},
+      {"\xC0\xAF", false},
+      {"\xE0\x80\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xE2\x82", false},
+      {"\xC3\xA9\xA9", false},
+  };
+  for (const auto &[bytes, valid] : cases) {
+    EXPECT_EQ(codec::IsUtf8(bytes), valid) << testing::PrintToString(bytes);
+    EXPECT_EQ(codec::ReceivedText(bytes) == bytes, valid);
+  }
 }
 
 TEST(LobbyText, PrefixNicks) {
