@@ -2,6 +2,7 @@
 // points, and checks what the lobby makes of them: every command it sends is one line, the chat
 // view holds plain text within its cap, and the nick list stays sorted and mirrored.
 #include "app/Program.h"
+#include "common/TextCodec.h"
 #include "lobby/IrcText.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -49,11 +50,19 @@ struct Harness {
   sim::FakeSocket &irc() { return static_cast<sim::FakeSocket &>(program.chatBox.sckIRC()); }
 };
 
+// Valid UTF-8 without control characters (C0, DEL, C1).
 bool PlainLine(const std::string &line) {
-  return std::none_of(line.begin(), line.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
-  });
+  if (!codec::IsUtf8(line)) {
+    return false;
+  }
+  char32_t c = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    at += codec::DecodeAt(line, at, c);
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 } // namespace
@@ -99,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       box.Nicks().begin(), box.Nicks().end(),
       [](const std::string &a, const std::string &b) { return irc::NickBefore(a, b); }));
   MirrorView::Check(box.Nicks() == h.view.nicks);
+  MirrorView::Check(box.Nicks().size() <= irc::kMaxNicks);
+  MirrorView::Check(std::adjacent_find(box.Nicks().begin(), box.Nicks().end()) ==
+                    box.Nicks().end()); // one entry per nick
   MirrorView::Check(std::none_of(box.Nicks().begin(), box.Nicks().end(),
                                  [](const std::string &n) { return n.empty(); }));
   box.Stop();

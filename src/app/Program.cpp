@@ -19,7 +19,8 @@ Program::Program(Platform &p, ProgramConfig c)
                   updateOffer),
       about(platform.timers, state),
       title(p, config, state, GameHeader, chat, music, game, updateCheck),
-      chatBox(p.sockets, random, chat, state), chatLogin(p.settings, p.clock, random, chatBox) {
+      chatBox(p.sockets, p.timers, random, chat, state),
+      chatLogin(p.settings, p.clock, random, chatBox) {
   game.showTitle = [this] { title.ShowTitle(); };
   script.showLevelUp = [this] { game.ShowLevelUp(); };
 

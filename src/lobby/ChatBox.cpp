@@ -1,5 +1,6 @@
 #include "lobby/ChatBox.h"
 
+#include "common/TextCodec.h"
 #include "game/GameState.h"
 #include "lobby/ChatGlobals.h"
 #include "net/LinkText.h"
@@ -9,17 +10,22 @@
 
 namespace brakmoor {
 
-ChatBox::ChatBox(SocketFactory &sockets, Random &random, ChatGlobals &chat, const GameState &state)
-    : random_(random), chat_(chat), state_(state), sckIRC_(sockets.CreateSocket()) {
+ChatBox::ChatBox(SocketFactory &sockets, TimerFactory &timers, Random &random, ChatGlobals &chat,
+                 const GameState &state)
+    : random_(random), chat_(chat), state_(state), sckIRC_(sockets.CreateSocket()),
+      tmrSend_(timers.CreateTimer()) {
   sckIRC_->onConnect = [this] { Connected(); };
   sckIRC_->onDataArrival = [this](std::size_t) { DataArrived(); };
   sckIRC_->onClose = [this] { ConnectionLost(); };
+  tmrSend_->SetInterval(irc::kSendPaceMs);
+  tmrSend_->onTimer = [this] { PaceTick(); };
 }
 
 ChatBox::~ChatBox() = default;
 
 void ChatBox::OpenLobby(const std::string &nickname) {
   LobbyReady_ = false;
+  InRoom_ = false;
   LoginNick_ = nickname;
   ClearNicks();
   if (window_ == nullptr && loadWindow) {
@@ -32,6 +38,9 @@ void ChatBox::OpenLobby(const std::string &nickname) {
     sckIRC_->Close();
   }
   incoming_.Clear(); // a new connection starts without the old one's tail
+  DropQueue();
+  sendCredit_ = irc::kSendBurst; // and with the full burst
+  SetPacing(false);
   sckIRC_->Connect(chat_.IrcServer, chat_.IrcPort);
   txtChat_.clear();
   if (window_ != nullptr) {
@@ -52,28 +61,42 @@ void ChatBox::AppendChat(const std::string &text) {
 
 std::string ChatBox::SayLine(const std::string &boxText) {
   const std::string_view text = irc::DropLeadingBreaks(boxText);
-  if (!LobbyReady_ || text.empty()) {
+  if (!LobbyReady_ || !InRoom_ || text.empty()) {
     return std::string(text);
   }
   // Each line of the box goes out as a command of its own: a line break inside a command would
-  // end it early and start another with the user's words.
-  for (const std::string &line : irc::TypedLines(text)) {
-    Send("PRIVMSG " + chat_.IrcChannel + " :" + line);
-    AppendChat("<" + chat_.MyNick + "> " + line);
+  // end it early and start another with the user's words. A line too long for one command is
+  // cut at blanks into several.
+  const std::size_t room =
+      irc::SayBytesFor(codec::WireText(chat_.MyNick), codec::WireText(chat_.IrcChannel));
+  const std::vector<std::string> lines = irc::TypedLines(text);
+  std::size_t said = 0;
+  for (; said < lines.size(); ++said) {
+    const std::vector<std::string> pieces = irc::SplitSayText(lines[said], room);
+    if (outgoing_.size() + pieces.size() > irc::kMaxQueuedLines) {
+      break; // this line and the ones after it wait in the box
+    }
+    for (const std::string &piece : pieces) {
+      Queue("PRIVMSG " + chat_.IrcChannel + " :" + piece, "<" + chat_.MyNick + "> " + piece);
+    }
   }
-  return "";
+  std::string rest;
+  for (std::size_t i = said; i < lines.size(); ++i) {
+    rest += (i > said ? "\n" : "") + lines[i];
+  }
+  return rest;
 }
 
 void ChatBox::SendChallenge() {
-  if (!LobbyReady_) {
+  if (!LobbyReady_ || !InRoom_) {
     return;
   }
-  Send("PRIVMSG " + chat_.IrcChannel + " :\x01" + irc::kChallengeRequest);
-  AppendChat(irc::kYouChallenged);
+  Queue("PRIVMSG " + chat_.IrcChannel + " :\x01" + irc::kChallengeRequest, irc::kYouChallenged);
 }
 
 void ChatBox::Stop() {
   sckIRC_->Close();
+  DropQueue(); // nothing more goes out on a connection the user left
   if (enableTitle) {
     enableTitle();
   }
@@ -87,7 +110,46 @@ void ChatBox::SendNick(const std::string &nick) {
   Send("nick " + nick);
 }
 
-void ChatBox::Send(const std::string &text) { sckIRC_->SendData(irc::CommandLine(text)); }
+void ChatBox::Send(const std::string &text) { SendBytes(codec::WireText(text)); }
+
+void ChatBox::SendBytes(const std::string &bytes) { sckIRC_->SendData(irc::CommandLine(bytes)); }
+
+bool ChatBox::Queue(std::string command, std::string shown) {
+  if (outgoing_.size() >= irc::kMaxQueuedLines) {
+    return false;
+  }
+  outgoing_.push_back({std::move(command), std::move(shown)});
+  SendQueued();
+  return true;
+}
+
+void ChatBox::DropQueue() { outgoing_.clear(); }
+
+// Sends what the credit allows; the timer runs while the credit is below a full burst.
+void ChatBox::SendQueued() {
+  while (!outgoing_.empty() && sendCredit_ > 0) {
+    const Outgoing line = std::move(outgoing_.front());
+    outgoing_.pop_front();
+    --sendCredit_;
+    Send(line.command);
+    AppendChat(line.shown);
+  }
+  SetPacing(sendCredit_ < irc::kSendBurst);
+}
+
+void ChatBox::PaceTick() {
+  if (sendCredit_ < irc::kSendBurst) {
+    ++sendCredit_;
+  }
+  SendQueued();
+}
+
+void ChatBox::SetPacing(bool on) {
+  // Enabling an enabled timer would start its period anew and hold the next line back.
+  if (tmrSend_->Enabled() != on) {
+    tmrSend_->SetEnabled(on);
+  }
+}
 
 void ChatBox::Connected() {
   SendNick(LoginNick_);
@@ -113,12 +175,15 @@ void ChatBox::DataArrived() {
 
 void ChatBox::ConnectionLost() {
   LobbyReady_ = false;
+  InRoom_ = false;
+  DropQueue();
   ClearNicks();
   AppendChat(irc::kConnectionLost);
 }
 
-void ChatBox::HandleLine(const std::string &line) {
-  // Each line sees only its own words.
+void ChatBox::HandleLine(const std::string &raw) {
+  // Each line sees only its own words, read as UTF-8 or, failing that, Windows-1252.
+  const std::string line = codec::ReceivedText(raw);
   for (std::string &word : LobbyWords) {
     word.clear();
   }
@@ -126,9 +191,17 @@ void ChatBox::HandleLine(const std::string &line) {
   const std::string &command = LobbyWords[1];
 
   if (LobbyWords[0] == "PING") {
-    Send("PONG " + LobbyWords[1]);
+    // The answer repeats the server's word byte for byte.
+    Table<std::string, irc::kLobbyWordSlots> rawWords;
+    link::SplitWords(raw, rawWords);
+    SendBytes("PONG " + rawWords[1]);
   }
-  if (command == "352") {
+  if (command == "001" && !LobbyWords[2].empty()) {
+    // The nick the server registered, which may differ from the one sent (cut, or stripped of
+    // blanks): our own JOIN and MODE go by it.
+    chat_.MyNick = LobbyWords[2];
+  }
+  if (command == "352" && InRoom_) {
     AddNick(LobbyWords[7]);
   }
   if (command == "376" || command == "422") {
@@ -143,6 +216,9 @@ void ChatBox::HandleLine(const std::string &line) {
     AppendChat(">> " + nick + " joins the room");
     if (nick != chat_.MyNick) {
       AddNick(nick);
+    } else if (LobbyReady_ &&
+               irc::SameWithoutCase(irc::WithoutColon(LobbyWords[2]), chat_.IrcChannel)) {
+      InRoom_ = true; // the server confirms our JOIN: from now on lines are said into the room
     }
   }
   if (command == "PRIVMSG") {
@@ -153,9 +229,63 @@ void ChatBox::HandleLine(const std::string &line) {
     AppendChat(">> " + nick + " leaves the room");
     RemoveNick(nick);
   }
-  if (command == "431" || command == "432" || command == "433") {
+  if (command == "NICK") {
+    HandleNick(irc::PrefixNick(LobbyWords[0]), std::string(irc::WithoutColon(LobbyWords[2])));
+  }
+  if (command == "KICK") {
+    HandleKick(line);
+  }
+  if (!LobbyReady_ && irc::RefusesNick(command, LobbyWords[3], chat_.IrcChannel)) {
+    // Only while registering: afterwards the lobby sends no nick, and answering a stray
+    // refusal with a new nick could go back and forth with the server for ever.
     SendNick(irc::GuestNick(random_.Rnd()));
   }
+  if (irc::RefusesJoin(command, LobbyWords[3], chat_.IrcChannel)) {
+    // The server's reason, in its words; nothing is said into a room we are not in.
+    AppendChat(">> " + LobbyWords[3] + ": " + irc::MessageText(line));
+    LeaveRoom();
+  }
+}
+
+void ChatBox::HandleNick(const std::string &oldNick, const std::string &newNick) {
+  if (oldNick.empty() || newNick.empty()) {
+    return;
+  }
+  AppendChat(">> " + oldNick + " is now known as " + newNick);
+  if (oldNick == chat_.MyNick) {
+    chat_.MyNick = newNick; // the server renamed us
+  }
+  const bool listed = std::find(lstNicks_.begin(), lstNicks_.end(), oldNick) != lstNicks_.end();
+  if (listed) {
+    RemoveNick(oldNick);
+    AddNick(newNick);
+  }
+}
+
+void ChatBox::HandleKick(const std::string &line) {
+  const std::string by = irc::PrefixNick(LobbyWords[0]);
+  const std::string &nick = LobbyWords[3];
+  if (nick.empty()) {
+    return;
+  }
+  const std::size_t mark = line.find(" :");
+  const std::string reason = mark == std::string::npos ? "" : line.substr(mark + 2);
+  const std::string why = reason.empty() ? "" : " (" + reason + ")";
+  if (nick == chat_.MyNick) {
+    AppendChat(">> You were kicked out of the room by " + by + why);
+    LobbyReady_ = false;
+    LeaveRoom();
+    return;
+  }
+  AppendChat(">> " + nick + " was kicked out of the room by " + by + why);
+  RemoveNick(nick);
+}
+
+// We are not (or no longer) in the room: its list is gone and nothing more is said into it.
+void ChatBox::LeaveRoom() {
+  InRoom_ = false;
+  DropQueue();
+  ClearNicks();
 }
 
 void ChatBox::showmsg(const std::string &line) {
@@ -173,8 +303,9 @@ void ChatBox::showmsg(const std::string &line) {
 }
 
 void ChatBox::AddNick(const std::string &nick) {
-  if (nick.empty()) {
-    return; // a reply too short to name anyone
+  if (nick.empty() || lstNicks_.size() >= irc::kMaxNicks ||
+      std::find(lstNicks_.begin(), lstNicks_.end(), nick) != lstNicks_.end()) {
+    return; // a reply too short to name anyone, a full list, or a nick listed already
   }
   const auto at = std::upper_bound(
       lstNicks_.begin(), lstNicks_.end(), nick,

@@ -5,6 +5,7 @@
 #include "lobby/IrcText.h"
 #include "platform/Services.h"
 #include "platform/TcpSocket.h"
+#include "platform/Timer.h"
 
 #include <deque>
 #include <functional>
@@ -31,9 +32,13 @@ public:
 
 // The lobby: the IRC client on its socket, the chat view's lines, the sorted nick list and what
 // the lobby window's buttons do. The Qt window WndChatBox shows it and hands its events here.
+// Text inside the lobby (chat lines, nicks, typed text) is UTF-8; what goes on the wire is
+// Windows-1252 when it fits and UTF-8 otherwise, and what comes from it is read as UTF-8 when
+// valid and as Windows-1252 otherwise.
 class ChatBox {
 public:
-  ChatBox(SocketFactory &sockets, Random &random, ChatGlobals &chat, const GameState &state);
+  ChatBox(SocketFactory &sockets, TimerFactory &timers, Random &random, ChatGlobals &chat,
+          const GameState &state);
   ~ChatBox();
 
   // Creates the lobby window on its first showing; set by the user interface (or a test).
@@ -43,7 +48,9 @@ public:
 
   void OpenLobby(const std::string &nickname);
   void AppendChat(const std::string &text);
-  // Says the text of the input box; returns what the box holds afterwards.
+  // Says the text of the input box; returns what the box holds afterwards. Each typed line is
+  // cut into pieces that fit an IRC line and queued; the lines go out paced by tmrSend and are
+  // shown as they go. Lines that find the queue full stay in the box.
   std::string SayLine(const std::string &boxText);
   void SendChallenge();
   // "Stop!": closes the connection, enables the title and hides the lobby window.
@@ -52,10 +59,14 @@ public:
   void SendNick(const std::string &nick);
   // Shows one received PRIVMSG line.
   void showmsg(const std::string &line);
-  // Handles one received line, without its line end.
+  // Handles one received line as its bytes came, without its line end.
   void HandleLine(const std::string &line);
 
   bool LobbyReady() const { return LobbyReady_; }
+  // Whether the server confirmed our JOIN of the channel (and did not kick us since).
+  bool InRoom() const { return InRoom_; }
+  // Chat lines waiting for their turn to be sent.
+  std::size_t Queued() const { return outgoing_.size(); }
   const std::string &LoginNick() const { return LoginNick_; }
   const std::vector<std::string> &Nicks() const { return lstNicks_; }
   const std::deque<std::string> &Chat() const { return txtChat_; }
@@ -66,7 +77,18 @@ private:
   void Connected();
   void DataArrived();
   void ConnectionLost();
+  // Sends one command, its text as UTF-8 (converted for the wire), or its bytes unchanged.
   void Send(const std::string &text);
+  void SendBytes(const std::string &bytes);
+  // Queues one chat line (the command and what the chat view shows when it goes out).
+  bool Queue(std::string command, std::string shown);
+  void DropQueue();
+  void SendQueued();
+  void PaceTick();
+  void SetPacing(bool on);
+  void HandleNick(const std::string &oldNick, const std::string &newNick);
+  void HandleKick(const std::string &line);
+  void LeaveRoom();
   void AddNick(const std::string &nick);
   void RemoveNick(const std::string &nick);
   void ClearNicks();
@@ -75,11 +97,19 @@ private:
   ChatGlobals &chat_;
   const GameState &state_;
   std::unique_ptr<TcpSocket> sckIRC_;
+  std::unique_ptr<Timer> tmrSend_;
   ChatBoxView *window_ = nullptr;
   LineBuffer incoming_{irc::kLineEnd, irc::kMaxLineBytes};
 
   std::string LoginNick_;
   bool LobbyReady_ = false;
+  bool InRoom_ = false;
+  struct Outgoing {
+    std::string command;
+    std::string shown;
+  };
+  std::deque<Outgoing> outgoing_;
+  int sendCredit_ = irc::kSendBurst; // lines that may go out now; one more each interval
   Table<std::string, irc::kLobbyWordSlots> LobbyWords;
   std::vector<std::string> lstNicks_;
   std::deque<std::string> txtChat_;

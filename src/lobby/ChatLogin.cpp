@@ -31,7 +31,9 @@ void ChatLogin::Load() {
   window_->SetNick(saved.empty() ? fallback : saved);
 }
 
-void ChatLogin::ChatClicked(const std::string &nick) {
+void ChatLogin::ChatClicked(const std::string &typed) {
+  // Blanks around the nick are no part of it: the server would register it without them.
+  const std::string nick = irc::TrimBlanks(typed);
   if (NickEdited_ && !nick.empty()) {
     settings_.Set(kSettingsApp, kSettingsSection, kSettingsNickKey, nick);
   }

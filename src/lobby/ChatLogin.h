@@ -36,8 +36,8 @@ public:
   void Show();
   // A key press in the nick box that produced a character.
   void NickKeyPressed() { NickEdited_ = true; }
-  // "&Chat !" with the nick box's text.
-  void ChatClicked(const std::string &nick);
+  // "&Chat !" with the nick box's text (UTF-8), saved and sent without blanks around it.
+  void ChatClicked(const std::string &typed);
   void ExitClicked();
 
   bool NickEdited() const { return NickEdited_; }

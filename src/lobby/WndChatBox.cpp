@@ -106,13 +106,14 @@ WndChatBox::WndChatBox(ChatBox &rules, const Screen &screen)
   qt::KeepFixedDialog(*this, screen, {.movable = false});
 }
 
+// The lobby's text is UTF-8, which is what QString takes from and gives to std::string.
 void WndChatBox::SayLine() {
-  const std::string typed = qt::TypedLatin1(txtSay_->toPlainText());
+  const std::string typed = txtSay_->toPlainText().toStdString();
   const std::string rest = rules_.SayLine(typed);
   if (rest == typed) {
     return; // nothing was said and nothing removed: the box keeps its text and caret
   }
-  txtSay_->setPlainText(qt::Latin1(rest));
+  txtSay_->setPlainText(QString::fromStdString(rest));
   txtSay_->moveCursor(QTextCursor::End);
 }
 
@@ -129,14 +130,14 @@ bool WndChatBox::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void WndChatBox::ChatAppended(const std::string &line) {
-  txtChat_->appendPlainText(qt::Latin1(line));
+  txtChat_->appendPlainText(QString::fromStdString(line));
   txtChat_->moveCursor(QTextCursor::End); // the newest line in view
 }
 
 void WndChatBox::ChatCleared() { txtChat_->clear(); }
 
 void WndChatBox::NickInserted(int position, const std::string &nick) {
-  lstNicks_->insertItem(position, qt::Latin1(nick));
+  lstNicks_->insertItem(position, QString::fromStdString(nick));
 }
 
 void WndChatBox::NickRemoved(int position) { delete lstNicks_->takeItem(position); }

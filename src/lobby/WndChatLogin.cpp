@@ -40,7 +40,7 @@ WndChatLogin::WndChatLogin(ChatLogin &rules, const Screen &screen)
   btnLogin_->setGeometry(twips.Rect(120, 2280, 1455, 375));
   btnLogin_->setAutoDefault(false); // Enter in the nick box presses nothing
   connect(btnLogin_, &QPushButton::clicked, this,
-          [this] { rules_.ChatClicked(qt::TypedLatin1(txtNick_->text())); });
+          [this] { rules_.ChatClicked(txtNick_->text().toStdString()); });
 
   btnExit_ = new QPushButton(QStringLiteral("&Exit"), this);
   btnExit_->setObjectName("btnExit");
@@ -52,7 +52,10 @@ WndChatLogin::WndChatLogin(ChatLogin &rules, const Screen &screen)
   qt::KeepFixedDialog(*this, screen, {.movable = false});
 }
 
-void WndChatLogin::SetNick(const std::string &nick) { txtNick_->setText(qt::Latin1(nick)); }
+// The lobby's text is UTF-8, which is what QString takes from and gives to std::string.
+void WndChatLogin::SetNick(const std::string &nick) {
+  txtNick_->setText(QString::fromStdString(nick));
+}
 
 bool WndChatLogin::eventFilter(QObject *watched, QEvent *event) {
   if (watched == txtNick_ && event->type() == QEvent::KeyPress &&

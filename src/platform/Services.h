@@ -26,7 +26,8 @@ public:
   virtual void Preload(const std::string &) {}
 };
 
-// Per-user text settings by application, section and key. Writes are stored at once.
+// Per-user text settings by application, section and key; values are UTF-8 text. Writes are
+// stored at once.
 class SettingsStore {
 public:
   virtual ~SettingsStore() = default;

@@ -1,4 +1,5 @@
 // The lobby against a real IRC server on loopback (tests/servers/ngircd.sh).
+#include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtTcpSocket.h"
 #include "support/EventLoop.h"
 #include "support/TestProgram.h"
@@ -6,6 +7,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,11 +28,15 @@ int ServerPort() {
   return port != nullptr ? std::atoi(port) : 6667;
 }
 
-// A program whose sockets are real; everything else is faked. Its lobby talks to the server.
+// A program whose sockets and timers are real (the lobby paces its lines in real time, as the
+// server sees them); everything else is faked. Its lobby talks to the server.
 struct LobbyPeer {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
-  Platform seams = sim.Seams(sockets);
+  qt::QtTimerFactory timers;
+  Platform seams{timers,      sockets,         sim.messageBox,  sim.settings, sim.shell,
+                 sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
+                 sim.process, sim.soundOutput, sim.mediaPlayers};
   Program program{seams, ProgramConfig{"127.0.0.1", 9, "127.0.0.1", ""}};
 
   explicit LobbyPeer(int port = ServerPort(), std::uint32_t seed = 1) {
@@ -41,10 +47,73 @@ struct LobbyPeer {
   ChatBox &box() { return program.chatBox; }
   bool Shown(const std::string &line) { return test::Holds(box().Chat(), line); }
   bool Lists(const std::string &nick) { return test::Holds(box().Nicks(), nick); }
-  // Opens the lobby and waits for the end of registration.
+  // How many entries of the nick list are this nick.
+  long Listed(const std::string &nick) {
+    return std::count(box().Nicks().begin(), box().Nicks().end(), nick);
+  }
+  // The first chat line that begins with this text, or "" when there is none.
+  std::string ShownStarting(const std::string &start) {
+    for (const std::string &line : box().Chat()) {
+      if (line.rfind(start, 0) == 0) {
+        return line;
+      }
+    }
+    return "";
+  }
+  // Opens the lobby and waits until the server has confirmed our JOIN of the room.
   bool Enter(const std::string &nick) {
     box().OpenLobby(nick);
-    return SpinUntil([&] { return box().LobbyReady(); }, kWait);
+    return SpinUntil([&] { return box().LobbyReady() && box().InRoom(); }, kWait);
+  }
+};
+
+// Another player's program that speaks IRC as typed: registers, and then sends what it is told
+// and keeps every line it receives.
+struct RawClient {
+  QTcpSocket socket;
+  std::string pending;
+  std::vector<std::string> lines;
+
+  explicit RawClient(const std::string &nick, int port = ServerPort()) {
+    QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+      const QByteArray data = socket.readAll();
+      pending.append(data.constData(), static_cast<std::size_t>(data.size()));
+      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') {
+          line.pop_back();
+        }
+        if (line.rfind("PING ", 0) == 0) {
+          Send("PONG " + line.substr(5));
+        }
+        lines.push_back(line);
+      }
+    });
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    Send("NICK " + nick);
+    Send("USER raw 0 * :raw client");
+  }
+  void Send(const std::string &line) { socket.write(QByteArray::fromStdString(line + "\r\n")); }
+  // Waits for a received line that holds this text.
+  bool Got(const std::string &part, int ms = kWait) {
+    return SpinUntil(
+        [&] {
+          return std::any_of(lines.begin(), lines.end(), [&](const std::string &line) {
+            return line.find(part) != std::string::npos;
+          });
+        },
+        ms);
+  }
+  // The texts of the PRIVMSG lines received from this nick, in order.
+  std::vector<std::string> SaidBy(const std::string &nick) {
+    std::vector<std::string> out;
+    for (const std::string &line : lines) {
+      if (line.rfind(":" + nick + "!", 0) == 0 && line.find(" PRIVMSG ") != std::string::npos) {
+        out.push_back(line.substr(line.find(" :") + 2));
+      }
+    }
+    return out;
   }
 };
 
@@ -62,12 +131,13 @@ TEST(LobbyOnIrcServer, TwoPlayersSeeEachOtherTalkAndChallenge) {
   EXPECT_TRUE(ann.Shown("<ann_talks> hello from ann"));
   EXPECT_TRUE(SpinUntil([&] { return bob.Shown("<ann_talks> hello from ann"); }, kWait));
 
-  // One byte per character both ways; two lines typed at once arrive as two messages.
-  bob.box().SayLine("Gr\xFC\xDF"
-                    "e\r\nzweite Zeile");
-  EXPECT_TRUE(SpinUntil([&] { return ann.Shown("<bob_talks> zweite Zeile"); }, kWait));
-  EXPECT_TRUE(ann.Shown("<bob_talks> Gr\xFC\xDF"
-                        "e"));
+  // Text that fits Windows-1252 and text that does not; two lines typed at once arrive as two
+  // messages.
+  bob.box().SayLine("Gr\u00FC\u00DF"
+                    "e \u201Cok\u201D\r\nzweite Zeile \u0141ukasz");
+  EXPECT_TRUE(SpinUntil([&] { return ann.Shown("<bob_talks> zweite Zeile \u0141ukasz"); }, kWait));
+  EXPECT_TRUE(ann.Shown("<bob_talks> Gr\u00FC\u00DF"
+                        "e \u201Cok\u201D"));
 
   ann.box().SendChallenge();
   EXPECT_TRUE(ann.Shown(">> You challenged the others to play a network game!"));
@@ -91,6 +161,134 @@ TEST(LobbyOnIrcServer, ANickInUseGetsAGuestNick) {
   EXPECT_FALSE(second.Lists("")) << "no empty entry";
   second.box().Stop();
   first.box().Stop();
+}
+
+// ngircd refuses an empty nick and one with a blank inside with 461 (a syntax error).
+TEST(LobbyOnIrcServer, AnEmptyNickOrOneWithABlankGetsAGuestNick) {
+  for (const char *nick : {"", "two words"}) {
+    SCOPED_TRACE(nick);
+    LobbyPeer peer(ServerPort(), 33);
+    ASSERT_TRUE(peer.Enter(nick)) << "registered without waiting for the server to give up";
+    const std::string guest = peer.program.chat.MyNick;
+    EXPECT_EQ(guest.rfind("guest", 0), 0u) << guest;
+    EXPECT_TRUE(SpinUntil([&] { return peer.Lists(guest); }, kWait));
+    peer.box().Stop();
+  }
+}
+
+// The server registers "blank_after " as "blank_after": the lobby goes by the registered nick.
+TEST(LobbyOnIrcServer, ANickWithABlankAfterItIsKnownAsRegistered) {
+  LobbyPeer peer;
+  ASSERT_TRUE(peer.Enter("blank_after "));
+  EXPECT_EQ(peer.program.chat.MyNick, "blank_after");
+  EXPECT_TRUE(SpinUntil([&] { return peer.Lists("blank_after"); }, kWait));
+  EXPECT_EQ(peer.Listed("blank_after"), 1) << "one entry, from the WHO reply";
+  EXPECT_EQ(peer.Listed("blank_after "), 0);
+  peer.box().Stop();
+}
+
+TEST(LobbyOnIrcServer, ALongLineArrivesWholeInPieces) {
+  LobbyPeer ann;
+  ASSERT_TRUE(ann.Enter("ann_long"));
+  RawClient bob("bob_long");
+  ASSERT_TRUE(bob.Got(" 376 bob_long "));
+  bob.Send("JOIN #tarnwick");
+  ASSERT_TRUE(SpinUntil([&] { return ann.Lists("bob_long"); }, kWait));
+
+  std::string line;
+  for (int i = 0; line.size() < 600; ++i) {
+    line += (line.empty() ? "" : " ") + std::string("w\u00F6rd") + std::to_string(i);
+  }
+  std::string expected = line; // on the wire in Windows-1252: one byte for each accent
+  for (std::size_t at; (at = expected.find("\u00F6")) != std::string::npos;) {
+    expected.replace(at, 2, "\xF6");
+  }
+  EXPECT_EQ(ann.box().SayLine(line), "");
+  std::string arrived;
+  EXPECT_TRUE(SpinUntil(
+      [&] {
+        arrived.clear();
+        for (const std::string &piece : bob.SaidBy("ann_long")) {
+          arrived += (arrived.empty() ? "" : " ") + piece;
+        }
+        return arrived.size() >= expected.size();
+      },
+      kWait));
+  EXPECT_EQ(arrived, expected) << "nothing lost, cut at blanks";
+  EXPECT_GE(bob.SaidBy("ann_long").size(), 2u);
+  EXPECT_TRUE(ann.box().LobbyReady()) << "still connected";
+  EXPECT_FALSE(ann.Shown(">> Connection lost"));
+  ann.box().Stop();
+}
+
+TEST(LobbyOnIrcServer, FiftyPastedLinesAllArrive) {
+  LobbyPeer ann;
+  ASSERT_TRUE(ann.Enter("ann_paste"));
+  RawClient bob("bob_paste");
+  ASSERT_TRUE(bob.Got(" 376 bob_paste "));
+  bob.Send("JOIN #tarnwick");
+  ASSERT_TRUE(SpinUntil([&] { return ann.Lists("bob_paste"); }, kWait));
+
+  std::vector<std::string> lines;
+  std::string pasted;
+  for (int i = 0; i < 50; ++i) {
+    lines.push_back("pasted line " + std::to_string(i) + " " + std::string(200, 'x'));
+    pasted += lines.back() + "\n";
+  }
+  EXPECT_EQ(ann.box().SayLine(pasted), "");
+  EXPECT_TRUE(SpinUntil([&] { return bob.SaidBy("ann_paste").size() >= lines.size(); }, 120000));
+  EXPECT_EQ(bob.SaidBy("ann_paste"), lines);
+  EXPECT_TRUE(ann.box().LobbyReady());
+  EXPECT_EQ(ann.box().Queued(), 0u);
+  ann.box().Stop();
+}
+
+// In a room of its own, whose first member holds the operator's rights there.
+TEST(LobbyOnIrcServer, RenamesAndKicksShowInTheList) {
+  RawClient op("op_kicks");
+  ASSERT_TRUE(op.Got(" 376 op_kicks "));
+  op.Send("JOIN #kickroom");
+  ASSERT_TRUE(op.Got(" JOIN :#kickroom"));
+  LobbyPeer ann, carl;
+  ann.program.chat.IrcChannel = carl.program.chat.IrcChannel = "#kickroom";
+  ASSERT_TRUE(ann.Enter("ann_sees"));
+  ASSERT_TRUE(carl.Enter("carl_kicked"));
+  ASSERT_TRUE(SpinUntil([&] { return ann.Lists("op_kicks") && ann.Lists("carl_kicked"); }, kWait));
+
+  op.Send("NICK op_renamed");
+  EXPECT_TRUE(SpinUntil([&] { return ann.Lists("op_renamed"); }, kWait));
+  EXPECT_FALSE(ann.Lists("op_kicks"));
+  EXPECT_TRUE(ann.Shown(">> op_kicks is now known as op_renamed"));
+
+  op.Send("KICK #kickroom carl_kicked :behave");
+  EXPECT_TRUE(SpinUntil([&] { return !ann.Lists("carl_kicked"); }, kWait));
+  EXPECT_TRUE(ann.Shown(">> carl_kicked was kicked out of the room by op_renamed (behave)"));
+  EXPECT_TRUE(SpinUntil([&] { return !carl.box().LobbyReady(); }, kWait));
+  EXPECT_TRUE(carl.Shown(">> You were kicked out of the room by op_renamed (behave)"));
+  EXPECT_TRUE(carl.box().Nicks().empty());
+  EXPECT_EQ(carl.box().SayLine("let me back"), "let me back");
+  carl.box().Stop();
+  ann.box().Stop();
+}
+
+TEST(LobbyOnIrcServer, ARefusedJoinIsShownAndNothingIsSaid) {
+  RawClient owner("owner_closed");
+  ASSERT_TRUE(owner.Got(" 376 owner_closed "));
+  owner.Send("JOIN #closedroom");
+  owner.Send("MODE #closedroom +i");
+  ASSERT_TRUE(owner.Got(" MODE #closedroom +i"));
+  LobbyPeer ann;
+  ann.program.chat.IrcChannel = "#closedroom";
+  ann.box().OpenLobby("ann_outside");
+  ASSERT_TRUE(SpinUntil([&] { return !ann.ShownStarting(">> #closedroom: ").empty(); }, kWait));
+  EXPECT_NE(ann.ShownStarting(">> #closedroom: ").find("(+i)"), std::string::npos)
+      << ann.ShownStarting(">> #closedroom: ");
+  EXPECT_FALSE(ann.box().InRoom());
+  EXPECT_EQ(ann.box().SayLine("hello?"), "hello?");
+  ann.box().SendChallenge();
+  EXPECT_EQ(ann.ShownStarting("<ann_outside>"), "");
+  EXPECT_EQ(ann.ShownStarting(">> You challenged"), "");
+  ann.box().Stop();
 }
 
 // Runs the fixture script: start or stop a server of its own.

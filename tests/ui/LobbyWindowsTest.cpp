@@ -2,14 +2,18 @@
 #include "app/WndStartup.h"
 #include "lobby/WndChatBox.h"
 #include "lobby/WndChatLogin.h"
+#include "platform/qt/QtPlatform.h"
 #include "support/TestProgram.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,7 +52,9 @@ struct LobbyUi : test::TestProgram {
     QTest::mouseClick(wndStartup->btnNew(), Qt::LeftButton);
     QTest::mouseClick(wndChatLogin->btnLogin(), Qt::LeftButton);
     irc().RaiseConnect();
-    irc().Deliver(":irc.test 422 " + program.chat.MyNick + " :MOTD File is missing\r\n");
+    const std::string nick = program.chat.MyNick;
+    irc().Deliver(":irc.test 422 " + nick + " :MOTD File is missing\r\n:" + nick +
+                  "!u@h JOIN :#tarnwick\r\n");
     irc().sent.clear();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(wndChatBox.get()));
     return *wndChatBox;
@@ -102,6 +108,40 @@ TEST(LobbyLoginWindow, SavesTheNickOnlyWhenEditedAndNotEmpty) {
   }
 }
 
+TEST(LobbyLoginWindow, TheNickIsSavedAndSentAsTyped) {
+  const QString typed = QStringLiteral("\u0141ukasz");
+  {
+    LobbyUi ui;
+    QTest::mouseClick(ui.wndStartup->btnNew(), Qt::LeftButton);
+    QLineEdit *nick = ui.wndChatLogin->txtNick();
+    nick->selectAll();
+    QTest::keyClick(nick, Qt::Key_Backspace);
+    // A key of a keyboard layout that has the letter (QTest types Latin-1 keys only).
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0141"));
+    QApplication::sendEvent(nick, &letter);
+    QTest::keyClicks(nick, "ukasz  ");
+    QTest::mouseClick(ui.wndChatLogin->btnLogin(), Qt::LeftButton);
+    EXPECT_EQ(ui.SavedNick(), typed.toStdString()) << "saved without the blanks after it";
+    ui.irc().RaiseConnect();
+    EXPECT_EQ(ui.irc().sent.substr(0, ui.irc().sent.find('\n')), "nick \xC5\x81ukasz");
+  }
+  LobbyUi again(typed.toStdString());
+  QTest::mouseClick(again.wndStartup->btnNew(), Qt::LeftButton);
+  EXPECT_EQ(again.wndChatLogin->txtNick()->text(), typed) << "the next visit shows it as typed";
+}
+
+// The settings store keeps text as text: a nick of any characters comes back as it went in.
+TEST(SettingsStore, KeepsEveryCharacterOfANick) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+  const std::string nick = "\u0141ukasz \u00FC\u20AC\U0001F600";
+  qt::QtSettingsStore().Set("Brakmoor", "General", "PlayerName", nick);
+  EXPECT_EQ(qt::QtSettingsStore().Get("Brakmoor", "General", "PlayerName", "-"), nick);
+  QSettings file(QSettings::IniFormat, QSettings::UserScope, "Brakmoor", "Brakmoor");
+  EXPECT_EQ(file.value("General/PlayerName").toString(), QString::fromStdString(nick));
+}
+
 TEST(LobbyLoginWindow, EnterOnlyMarksTheNickEditedAndExitEnablesTheTitle) {
   LobbyUi ui;
   QTest::mouseClick(ui.wndStartup->btnNew(), Qt::LeftButton);
@@ -149,12 +189,26 @@ TEST(LobbyWindow, EnterInTheInputBoxSaysTheLine) {
   EXPECT_TRUE(box.txtChat()->toPlainText().endsWith(QString::fromStdString("<" + me + "> hello")));
   EXPECT_EQ(box.txtSay()->toPlainText(), "\n") << "the Enter still breaks the line";
 
-  ui.irc().sent.clear();
-  box.txtSay()->insertPlainText(QStringLiteral("Gr\u00fc\u00dfe \u20ac \U0001F600")); // pasted
-  QTest::keyClick(box.txtSay(), Qt::Key_Enter);
-  EXPECT_EQ(ui.irc().sent, "PRIVMSG #tarnwick :Gr\xFC\xDF"
-                           "e ? ?\n")
-      << "Latin-1 on the wire; anything else one question mark";
+  // Pasted text: Windows-1252 on the wire when every character fits, UTF-8 otherwise; shown as
+  // typed either way.
+  const struct {
+    QString typed;
+    std::string wire;
+  } cases[] = {
+      {QStringLiteral("Gr\u00fc\u00dfe \u20ac\u2026"), "Gr\xFC\xDF"
+                                                       "e \x80\x85"},
+      {QStringLiteral("Gr\u00fc\u00dfe \u0141 \U0001F600"), "Gr\xC3\xBC\xC3\x9F"
+                                                            "e \xC5\x81 \xF0\x9F\x98\x80"},
+  };
+  for (const auto &c : cases) {
+    ui.irc().sent.clear();
+    box.txtSay()->clear();
+    box.txtSay()->insertPlainText(c.typed);
+    QTest::keyClick(box.txtSay(), Qt::Key_Enter);
+    EXPECT_EQ(ui.irc().sent, "PRIVMSG #tarnwick :" + c.wire + "\n");
+    EXPECT_TRUE(
+        box.txtChat()->toPlainText().endsWith(QString::fromStdString("<" + me + "> ") + c.typed));
+  }
 }
 
 TEST(LobbyWindow, ALineTypedBeforeTheLobbyIsReadyStaysInTheBox) {
@@ -167,8 +221,11 @@ TEST(LobbyWindow, ALineTypedBeforeTheLobbyIsReadyStaysInTheBox) {
   QTest::keyClicks(box.txtSay(), "bird");
   EXPECT_EQ(box.txtSay()->toPlainText(), "early\nbird");
   ui.irc().RaiseConnect();
-  ui.irc().Deliver(":irc.test 376 x :End\r\n");
+  ui.irc().Deliver(":irc.test 001 x :Welcome\r\n:irc.test 376 x :End\r\n");
   ui.irc().sent.clear();
+  QTest::mouseClick(box.btnSay(), Qt::LeftButton);
+  EXPECT_EQ(box.txtSay()->toPlainText(), "early\nbird") << "not yet in the room";
+  ui.irc().Deliver(":x!u@h JOIN :#tarnwick\r\n");
   QTest::mouseClick(box.btnSay(), Qt::LeftButton);
   EXPECT_EQ(ui.irc().sent, "PRIVMSG #tarnwick :early\nPRIVMSG #tarnwick :bird\n");
   EXPECT_EQ(box.txtSay()->toPlainText(), "");

@@ -1,6 +1,5 @@
-#include "lobby/ChatBox.h"
-#include "lobby/ChatLogin.h"
-#include "support/TestProgram.h"
+#include "common/TextCodec.h"
+#include "unit/LobbyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,79 +9,11 @@
 namespace brakmoor {
 namespace {
 
-using Lines = std::vector<std::string>;
 using namespace std::string_literals;
-
-// The lobby window as the rules see it: it mirrors the chat view and the nick list.
-struct FakeChatBoxView : sim::FakeWindowOf<ChatBoxView> {
-  void ChatAppended(const std::string &line) override {
-    chat.push_back(line);
-    all.push_back(line);
-  }
-  void ChatCleared() override {
-    chat.clear();
-    all.clear();
-  }
-  void NickInserted(int position, const std::string &nick) override {
-    nicks.insert(nicks.begin() + position, nick);
-  }
-  void NickRemoved(int position) override { nicks.erase(nicks.begin() + position); }
-  void NicksCleared() override { nicks.clear(); }
-  Lines chat; // lines shown since a test last cleared it
-  Lines all;  // what the view holds
-  Lines nicks;
-};
-
-struct FakeLoginView : sim::FakeWindowOf<ChatLoginView> {
-  void SetNick(const std::string &n) override { nicks.push_back(n); }
-  Lines nicks; // every text the box was given
-};
-
-// A program on fake seams with the lobby window faked and the title loaded.
-struct Lobby : test::TestProgram {
-  FakeChatBoxView view;
-  FakeLoginView loginView;
-  int loginLoads = 0;
-
-  Lobby() {
-    Load();
-    program.chatBox.loadWindow = [this]() -> ChatBoxView & { return view; };
-    program.chatLogin.loadWindow = [this]() -> ChatLoginView & {
-      ++loginLoads;
-      return loginView;
-    };
-  }
-  ChatBox &box() { return program.chatBox; }
-  sim::FakeSocket &irc() { return static_cast<sim::FakeSocket &>(box().sckIRC()); }
-
-  // The lines sent since the last call, each without its LF; a tail without LF is kept.
-  Lines Sent() {
-    Lines out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = irc().sent.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-      out.push_back(irc().sent.substr(start, end - start));
-    }
-    irc().sent.erase(0, start);
-    return out;
-  }
-  // Opens the lobby as nick and lets the connection be made.
-  void Connect(const std::string &nick) {
-    box().OpenLobby(nick);
-    irc().RaiseConnect();
-  }
-  // Opens the lobby as nick through to the end of registration; forgets what was sent and shown.
-  void Ready(const std::string &nick = "me") {
-    Connect(nick);
-    irc().Deliver(":irc.test 376 " + nick + " :End of MOTD command\r\n");
-    Sent();
-    view.chat.clear();
-  }
-  void ExpectMirrored() {
-    EXPECT_EQ(view.nicks, box().Nicks()) << "the window's list follows the rules' list";
-    EXPECT_EQ(Lines(box().Chat().begin(), box().Chat().end()), view.all);
-  }
-};
+using test::kJoinBob;
+using test::kWhoBob;
+using test::Lines;
+using test::Lobby;
 
 TEST(LobbyRegistration, NickThenUserOnConnectAndJoinAfterTheGreeting) {
   for (const char *end : {"376", "422"}) {
@@ -134,9 +65,6 @@ TEST_P(LobbyReceives, ShowsListsAndAnswers) {
   t.ExpectMirrored();
 }
 
-const std::string kJoinBob = ":Bob!b@host JOIN :#tarnwick\r\n";
-const std::string kWhoBob = ":irc.test 352 me #tarnwick b host irc.test Bob H :0 Bob\r\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Lines, LobbyReceives,
     testing::Values(
@@ -159,11 +87,36 @@ INSTANTIATE_TEST_SUITE_P(
                   ">> Bob joins the room"},
                  {"Alice", "Bob", "bob", "carl"},
                  {}},
-        Received{"NickListedTwiceRemovedOnce",
+        Received{"JoinAndWhoListANickOnce",
+                 kJoinBob,
+                 kWhoBob + kJoinBob,
+                 {">> Bob joins the room"},
+                 {"Bob"},
+                 {}},
+        Received{"NickReportedTwiceLeavesNoGhost",
                  kJoinBob + kWhoBob,
                  ":Bob!b@host QUIT :bye\r\n",
                  {">> Bob leaves the room"},
+                 {},
+                 {}},
+        Received{"NickRenamesInTheList",
+                 kJoinBob + ":amy!a@h JOIN #tarnwick\r\n",
+                 ":Bob!b@host NICK :zed\r\n:amy!a@h NICK Ann\r\n",
+                 {">> Bob is now known as zed", ">> amy is now known as Ann"},
+                 {"Ann", "zed"},
+                 {}},
+        Received{"NickOntoAListedNickLeavesOneEntry",
+                 kJoinBob + ":amy!a@h JOIN #tarnwick\r\n",
+                 ":amy!a@h NICK :Bob\r\n",
+                 {">> amy is now known as Bob"},
                  {"Bob"},
+                 {}},
+        Received{"KickRemovesFromTheList",
+                 kJoinBob + ":amy!a@h JOIN #tarnwick\r\n",
+                 ":amy!a@h KICK #tarnwick Bob :behave\r\n:amy!a@h KICK #tarnwick Zed\r\n",
+                 {">> Bob was kicked out of the room by amy (behave)",
+                  ">> Zed was kicked out of the room by amy"},
+                 {"amy"},
                  {}},
         Received{"PartRemovesTheEqualNickOnly",
                  kJoinBob + ":bob!x@h JOIN #tarnwick\r\n",
@@ -229,15 +182,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  ":Bob!b@host PRIVMSG #tarnwick :\x02"
                  "bold\x02\tand <i>tags</i> &amp;\x03"
-                 "4\x7f\x85!\r\n",
-                 {"<Bob> bold and <i>tags</i> &amp;4!"},
+                 "4\x7f\x01\x1b!\r\n",
+                 {"<Bob> bold and <i>tags</i> &amp;!"},
+                 {},
+                 {}},
+        Received{"FormattingCodesGoWhole",
+                 "",
+                 ":Bob!b@host PRIVMSG #tarnwick :\x03"
+                 "04red\x03 \x03"
+                 "4,12on blue\x03, \x03"
+                 "99,5x \x03"
+                 "1,x \x1funder\x1d\x16\x1e\x11 \x04"
+                 "ff00AAhex\x0f 2\x02"
+                 "0\r\n",
+                 {"<Bob> red on blue, x ,x under hex 20"},
+                 {},
+                 {}},
+        Received{"Windows1252PunctuationKept",
+                 "",
+                 ":Bob!b@host PRIVMSG #tarnwick :\x93Hi\x94 \x85 \x80"
+                 "5 \x96 Gr\xFC\xDF"
+                 "e\x99 \x81\r\n",
+                 {"<Bob> \u201CHi\u201D \u2026 \u20AC"
+                  "5 \u2013 Gr\u00FC\u00DF"
+                  "e\u2122 "},
+                 {},
+                 {}},
+        Received{"Utf8TextKept",
+                 "",
+                 ":\xC5\x81ukasz!l@host PRIVMSG #tarnwick "
+                 ":\xE2\x80\x9Cza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\xE2\x80\x9D "
+                 "\xF0\x9F\x98\x80\xC2\x85\r\n",
+                 {"<\u0141ukasz> \u201Cza\u017C\u00F3\u0142\u0107\u201D \U0001F600"},
                  {},
                  {}},
         Received{"OtherLinesIgnored",
                  "",
-                 ":irc.test 001 me :Welcome\r\n:irc.test NOTICE me :hi\r\n:Bob!b@h NICK Rob\r\n"
+                 ":irc.test 001 me :Welcome\r\n:irc.test NOTICE me :hi\r\n"
                  ":irc.test 353 me = #tarnwick :me Bob\r\n:irc.test 401 me x :No such nick\r\n"
-                 ":Bob!b@h KICK #tarnwick me :out\r\n",
+                 ":irc.test 461 me JOIN :Not enough parameters\r\n"
+                 ":irc.test 433 me Bob :Nickname already in use\r\n",
                  {},
                  {},
                  {}},
@@ -320,7 +304,19 @@ TEST(LobbyReceiving, ServerClosingShowsTheLossAndEmptiesTheList) {
 }
 
 TEST(LobbyNicks, EachRefusalSendsAGuestNickThatBecomesMyNick) {
-  for (const char *refusal : {"431", "432", "433"}) {
+  // The ways servers refuse a nick: none given, erroneous, in use, collision, unavailable,
+  // restricted, and the syntax error some send for an empty nick or one with a blank.
+  const char *refusals[] = {
+      "431 * :No nickname given",
+      "432 * Ann :Erroneous nickname",
+      "433 * Ann :Nickname already in use",
+      "436 * Ann :Nickname collision KILL",
+      "437 * Ann :Nick/channel is temporarily unavailable",
+      "484 * :Your connection is restricted!",
+      "461 * nick :Syntax error",
+      "461 * NICK :Not enough parameters",
+  };
+  for (const char *refusal : refusals) {
     SCOPED_TRACE(refusal);
     Lobby t;
     t.program.random.Seed(77);
@@ -331,7 +327,7 @@ TEST(LobbyNicks, EachRefusalSendsAGuestNickThatBecomesMyNick) {
 
     t.Connect("");
     t.Sent();
-    const std::string line = ":irc.test " + std::string(refusal) + " * x :No\r\n";
+    const std::string line = ":irc.test " + std::string(refusal) + "\r\n";
     t.irc().Deliver(line);
     EXPECT_EQ(t.Sent(), Lines{"nick " + first});
     t.irc().Deliver(line);
@@ -341,6 +337,47 @@ TEST(LobbyNicks, EachRefusalSendsAGuestNickThatBecomesMyNick) {
     t.irc().Deliver(":irc.test 376 " + second + " :End\r\n:" + second + "!u@h JOIN #tarnwick\r\n");
     EXPECT_EQ(t.Sent(), (Lines{"MODE " + second + " -x", "JOIN #tarnwick", "WHO #tarnwick"}));
     EXPECT_EQ(t.box().Nicks(), Lines{}) << "the own JOIN under the fallback nick";
+    t.irc().Deliver(line);
+    EXPECT_EQ(t.Sent(), Lines{}) << "after registration no nick is sent";
+  }
+}
+
+TEST(LobbyNicks, OnlyRefusalsOfTheNickBringAGuestNick) {
+  for (const char *other : {"461 * USER :Not enough parameters",
+                            "437 * #tarnwick :Nick/channel is temporarily unavailable",
+                            "401 * x :No such nick", "462 * :Already registered"}) {
+    Lobby t;
+    t.Connect("Ann");
+    t.Sent();
+    t.irc().Deliver(":irc.test " + std::string(other) + "\r\n");
+    EXPECT_EQ(t.Sent(), Lines{}) << other;
+    EXPECT_EQ(t.program.chat.MyNick, "Ann");
+  }
+}
+
+// The server may register another nick than the one sent (without the blanks around it, cut to
+// its length limit): the lobby goes by the nick of the server's welcome.
+TEST(LobbyNicks, TheWelcomeNamesTheNickRegistered) {
+  const struct {
+    const char *sent;
+    const char *registered;
+  } cases[] = {{"Ann ", "Ann"},
+               {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz0123"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sent);
+    Lobby t;
+    const std::string nick = c.registered;
+    t.Connect(c.sent);
+    t.Sent();
+    t.irc().Deliver(":irc.test 001 " + nick + " :Welcome to the network " + nick +
+                    "!u@h\r\n:irc.test 376 " + nick + " :End\r\n");
+    EXPECT_EQ(t.Sent(), (Lines{"MODE " + nick + " -x", "JOIN #tarnwick", "WHO #tarnwick"}));
+    t.irc().Deliver(":" + nick + "!u@h JOIN :#tarnwick\r\n:irc.test 352 " + nick +
+                    " #tarnwick u h irc.test " + nick + " H :0 x\r\n");
+    EXPECT_EQ(t.box().Nicks(), Lines{nick}) << "listed once, by the WHO reply";
+    t.view.chat.clear();
+    EXPECT_EQ(t.box().SayLine("hi"), "");
+    EXPECT_EQ(t.view.chat, Lines{"<" + nick + "> hi"});
   }
 }
 
@@ -358,61 +395,6 @@ TEST(LobbyNicks, BreaksInALoginNickNeverSplitTheCommand) {
   Lobby t;
   t.Connect("Ann\r\nQUIT :x");
   EXPECT_EQ(t.Sent(), (Lines{"nick AnnQUIT :x", "user brakchat 0 0 :Brakmoor build #23"}));
-}
-
-TEST(LobbySaying, SendsEachNonEmptyLineAndKeepsTextUntilReady) {
-  struct Case {
-    const char *box;
-    bool ready;
-    Lines sent; // texts of PRIVMSG lines
-    std::string rest;
-  };
-  const Case cases[] = {
-      {"hello", true, {"hello"}, ""},
-      {"\r\n\r\nhello", true, {"hello"}, ""},
-      {"\nhello there", true, {"hello there"}, ""},
-      {"one\r\ntwo\n\nthree\r", true, {"one", "two", "three"}, ""},
-      {"\r\n", true, {}, ""},
-      {"", true, {}, ""},
-      {"hello", false, {}, "hello"},
-      {"\r\nhello\r\nagain", false, {}, "hello\r\nagain"},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.box);
-    Lobby t;
-    if (c.ready) {
-      t.Ready("Ann");
-    } else {
-      t.Connect("Ann");
-      t.Sent();
-    }
-    EXPECT_EQ(t.box().SayLine(c.box), c.rest);
-    Lines sent, shown;
-    for (const std::string &text : c.sent) {
-      sent.push_back("PRIVMSG #tarnwick :" + text);
-      shown.push_back("<Ann> " + text);
-    }
-    EXPECT_EQ(t.Sent(), sent);
-    EXPECT_EQ(t.view.chat, shown);
-  }
-}
-
-TEST(LobbySaying, ChallengeOnlyWhenReady) {
-  for (bool ready : {false, true}) {
-    Lobby t;
-    if (ready) {
-      t.Ready();
-    } else {
-      t.Connect("me");
-      t.Sent();
-    }
-    t.box().SendChallenge();
-    EXPECT_EQ(t.Sent(), ready ? Lines{"PRIVMSG #tarnwick :\x01"
-                                      "CHALLENGE"}
-                              : Lines{});
-    EXPECT_EQ(t.view.chat,
-              ready ? Lines{">> You challenged the others to play a network game!"} : Lines{});
-  }
 }
 
 TEST(LobbyView, KeepsTheNewestLinesOnly) {
@@ -483,8 +465,12 @@ TEST(LobbyLogin, SavesAnEditedNonEmptyNickAndOpensTheLobbyWithIt) {
     bool edited;
     const char *nick;
     const char *stored; // after "&Chat !"; "" when nothing is stored
+    const char *sent;   // the nick the lobby opens with: the box's text without blanks around it
   };
-  const Case cases[] = {{false, "Ann", ""}, {true, "Ann", "Ann"}, {true, "", ""}};
+  const Case cases[] = {
+      {false, "Ann", "", "Ann"}, {true, "Ann", "Ann", "Ann"},
+      {true, "", "", ""},        {true, " Ann\t ", "Ann", "Ann"},
+      {true, "   ", "", ""},     {true, "\u0141ukasz", "\u0141ukasz", "\u0141ukasz"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.nick);
     Lobby t;
@@ -497,9 +483,69 @@ TEST(LobbyLogin, SavesAnEditedNonEmptyNickAndOpensTheLobbyWithIt) {
     EXPECT_FALSE(t.loginView.visible);
     EXPECT_TRUE(t.view.visible);
     EXPECT_FALSE(t.titleWindow.enabled) << "the title waits for the lobby";
-    EXPECT_EQ(t.box().LoginNick(), c.nick);
+    EXPECT_EQ(t.box().LoginNick(), c.sent);
     t.irc().RaiseConnect();
-    EXPECT_EQ(t.Sent().at(0), "nick " + std::string(c.nick));
+    EXPECT_EQ(t.Sent().at(0), "nick " + std::string(c.sent));
+  }
+}
+
+TEST(LobbyKick, AKickOfOurselvesIsShownAndEndsTheLobby) {
+  Lobby t;
+  t.Ready();
+  t.irc().Deliver(kJoinBob);
+  t.box().SayLine("1\n2\n3\n4\n5\n6");
+  t.Sent();
+  t.view.chat.clear();
+  t.irc().Deliver(":Bob!b@host KICK #tarnwick me :go away\r\n");
+  EXPECT_EQ(t.view.chat, Lines{">> You were kicked out of the room by Bob (go away)"});
+  EXPECT_FALSE(t.box().LobbyReady());
+  EXPECT_EQ(t.box().Nicks(), Lines{});
+  EXPECT_EQ(t.box().SayLine("still here?"), "still here?");
+  t.box().SendChallenge();
+  t.sim.timers.Advance(5000);
+  EXPECT_EQ(t.Sent(), Lines{}) << "nothing more said, the queued line neither";
+  t.ExpectMirrored();
+}
+
+TEST(LobbyNicks, OurOwnNickChangeIsFollowed) {
+  Lobby t;
+  t.Ready();
+  t.irc().Deliver(":me!u@host NICK :you\r\n:you!u@host KICK #tarnwick you :out\r\n");
+  EXPECT_EQ(t.program.chat.MyNick, "you");
+  EXPECT_FALSE(t.box().LobbyReady());
+}
+
+TEST(LobbyNicks, TheListIsBounded) {
+  Lobby t;
+  t.Ready();
+  std::string joins;
+  for (std::size_t i = 0; i < irc::kMaxNicks + 10; ++i) {
+    joins += ":n" + std::to_string(i) + "!u@h JOIN #tarnwick\r\n";
+  }
+  t.irc().Deliver(joins);
+  EXPECT_EQ(t.box().Nicks().size(), irc::kMaxNicks);
+  EXPECT_EQ(t.view.nicks, t.box().Nicks());
+}
+
+// A received line that is not well-formed UTF-8 is read as Windows-1252 instead.
+TEST(LobbyText, WellFormedUtf8) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"abc", true},
+      {"\xC3\xA9", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xE9", false},
+      {"\x80", false},
+      {"\xC0\xAF", false},
+      {"\xE0\x80\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xE2\x82", false},
+      {"\xC3\xA9\xA9", false},
+  };
+  for (const auto &[bytes, valid] : cases) {
+    EXPECT_EQ(codec::IsUtf8(bytes), valid) << testing::PrintToString(bytes);
+    EXPECT_EQ(codec::ReceivedText(bytes) == bytes, valid);
   }
 }
 

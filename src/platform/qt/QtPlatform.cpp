@@ -92,13 +92,13 @@ std::string QtSettingsStore::Get(const std::string &app, const std::string &sect
   if (!value.isValid()) {
     return fallback;
   }
-  return value.toString().toLatin1().toStdString();
+  return value.toString().toStdString(); // UTF-8: a nick keeps every character typed
 }
 
 void QtSettingsStore::Set(const std::string &app, const std::string &section,
                           const std::string &key, const std::string &value) {
   QSettings settings(QSettings::IniFormat, QSettings::UserScope, Latin1(app), Latin1(app));
-  settings.setValue(Latin1(section + "/" + key), Latin1(value));
+  settings.setValue(Latin1(section + "/" + key), QString::fromStdString(value));
   settings.sync(); // the program may end at once
 }
 
