@@ -23,6 +23,7 @@ Commands:
   silent SECONDS            nothing at all came so far, nor does in that many seconds more
   check KIND...             everything received so far is well-formed, ends with a CR, holds no LF
                             and is of the kinds named
+  record                    print everything the program sent to standard error
   close                     close the link
 """
 import random
@@ -331,9 +332,15 @@ class Peer:
         for kind in counts:
             if kind not in allowed and kind is not None:
                 faults.append(f"{counts[kind]} {kind} line(s), none expected here")
+        if counts.get("START", 0) > 1:
+            faults.append(f"START came {counts['START']} times; a game starts once")
         if faults:
             raise Failure("; ".join(faults))
         return " ".join(f"{k}:{n}" for k, n in sorted(counts.items())) or "nothing received"
+
+    def cmd_record(self):
+        print(self.transcript(), file=sys.stderr, flush=True)
+        return "recorded"
 
     def cmd_close(self):
         # Shut down first: a close alone would wait for the receiving thread's read to return.

@@ -24,11 +24,15 @@ start_peer() {
   exec {PEER_IN}>&"${PEER[1]}" {PEER_OUT}<&"${PEER[0]}"
   local reply
   IFS= read -r -t 30 reply <&"$PEER_OUT" && [ "$reply" = "ok ready" ] ||
-    peer_fail "the peer did not start: $reply"
+    PEER_FAILED=1 peer_fail "the peer did not start: $reply"
 }
 
 # What the peer recorded (every line the program sent), then the failure.
 peer_fail() {
+  local reply
+  if [ -z "${PEER_FAILED:-}" ]; then
+    echo record >&"$PEER_IN" && IFS= read -r -t 30 reply <&"$PEER_OUT"
+  fi
   if [ -s "$E2E_WORK/peer.log" ]; then
     echo "--- what the peer recorded:"
     cat "$E2E_WORK/peer.log"
@@ -40,9 +44,10 @@ peer_fail() {
 peer() {
   local reply=""
   echo "$*" >&"$PEER_IN"
-  IFS= read -r -t 600 reply <&"$PEER_OUT" || peer_fail "the peer gave no answer to '$*'"
+  IFS= read -r -t 600 reply <&"$PEER_OUT" ||
+    PEER_FAILED=1 peer_fail "the peer gave no answer to '$*'"
   echo "peer $1: ${reply#ok }"
-  [ "${reply%% *}" = ok ] || peer_fail "the peer: ${reply#FAIL }"
+  [ "${reply%% *}" = ok ] || PEER_FAILED=1 peer_fail "the peer: ${reply#FAIL }"
 }
 
 # --- Driving the program's menus and reading its screen. ---
