@@ -102,7 +102,7 @@ def parse(line):
 
 TWIPS_PER_PIXEL = 15  # the 96-dpi screens the tests run on
 SHIP_W, SHIP_H = 900, 990  # the local ship, Unit(0)
-ENEMY2_W = 1050  # the widest sprite an enemy may enter with: its Left stays below W - this
+ENEMY2_W = 1050  # picEnemy2's width: an enemy enters at a Left below the screen width less this
 RESPAWN_TOP = 200  # where a ship that lost a life comes back
 ENEMY_SPEEDS = range(80, 130)
 
@@ -154,8 +154,8 @@ class Peer:
         self.stream = None
         self.stream_error = None
         self.rng = random.Random(1200)
-        # The program's ship starts at three quarters of the width on a client and at a quarter on
-        # the host, at the top.
+        # The program's ship starts at the top: at three quarters of the width when it joins us
+        # (we host), at a quarter when it hosts.
         self.ship = (int(self.w * 3 / 4) if role == "host" else int(self.w / 4), 0)
         self.seen = 0  # lines already accounted for by the ship's model
         if role == "host":

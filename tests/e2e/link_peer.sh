@@ -233,7 +233,7 @@ joins)
   wait_enemies level1- 3 42 50 127 || peer_fail "level 1's enemies are not shown"
   peer stream_wait
   peer send SETLEVEL 2
-  banner=$(wait_titled Brakmoor 300) || peer_fail "no level-up banner after SETLEVEL 2"
+  wait_titled Brakmoor 300 >/dev/null || peer_fail "no level-up banner after SETLEVEL 2"
   for _ in $(seq 600); do
     [ -z "$(e2e_visible_titled Brakmoor)" ] && break
     sleep 0.1
