@@ -2,6 +2,8 @@
 # The rules stay plain, deterministic C++. Qt belongs to the adapters, the windows and main.cpp
 # only; the wall clock, the C library's random numbers, <random>, exit and getenv belong to the
 # platform's adapters too (the rules reach them through the seams in src/platform/).
+# The folders are layers that depend one way: a file includes headers of its own folder and of the
+# folders below it, never above (common <- platform <- data <- audio <- net <- game <- lobby <- app).
 # Usage: check-qt-includes.sh [source folder]   (default: the repository's src)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,6 +50,34 @@ for f in $files; do
   [ -n "$hits" ] && bad_sys+="$hits"$'\n'
 done
 
+# The layers, lowest first; a folder may include its own headers and those of the folders before it.
+layers=(common platform data audio net game lobby app)
+rank() {
+  local i
+  for i in "${!layers[@]}"; do
+    [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
+  done
+  echo -1
+}
+bad_layer=""
+for f in $files; do
+  rel=${f#"$root"/}
+  own=$(rank "${rel%%/*}")
+  [ "$own" -ge 0 ] || continue
+  while IFS= read -r hit; do
+    [ -n "$hit" ] || continue
+    included=$(echo "$hit" | sed -E 's|.*#\s*include\s*"([a-z]+)/.*|\1|')
+    theirs=$(rank "$included")
+    if [ "$theirs" -gt "$own" ]; then
+      bad_layer+="$f: ${rel%%/*} includes $included: $hit"$'\n'
+    fi
+  done < <(perl -ne 's{//.*}{}; print "$.: $_" if m{#\s*include\s*"[a-z]+/}' "$f")
+done
+
+if [ -n "$bad_layer" ]; then
+  report "A folder includes a folder above it (the layers are ${layers[*]}, lowest first):" \
+    "$bad_layer"
+fi
 if [ -n "$bad_qt" ]; then
   report "Qt included outside the adapters, the windows and main.cpp:" "$bad_qt"
 fi
@@ -58,4 +88,5 @@ fi
 if [ "$failed" -ne 0 ]; then
   exit 1
 fi
-echo "Qt, the clock, random numbers, exit and getenv appear only where they belong."
+echo "Qt, the clock, random numbers, exit and getenv appear only where they belong, and the" \
+  "folders depend one way."

@@ -27,6 +27,12 @@ cases=(
   "pass|platform/qt/QtPlatform.cpp|std::srand(std::time(nullptr)); auto e = std::getenv(\"X\");"
   "pass|app/main.cpp|#include <QApplication>"
   "pass|game/WndMain.cpp|#include <QPainter>"
+  "fail|net/Link.cpp|#include \"game/GameState.h\""
+  "fail|platform/qt/QtMediaPlayer.cpp|#include \"audio/Music.h\""
+  "fail|data/DataFile.cpp|#include \"app/Program.h\""
+  "pass|game/Game.cpp|#include \"net/Link.h\""
+  "pass|app/Program.cpp|#include \"lobby/ChatBox.h\""
+  "pass|net/Link.cpp|// not \"game/Game.h\": the game wires a callback"
 )
 
 failures=0

@@ -4,12 +4,13 @@
 
 namespace brakmoor {
 
-// The sound table and the chatter refer to each other; the sound table is handed the chatter
-// before it is built, which is fine: neither uses the other while being built.
 Program::Program(Platform &p, ProgramConfig c)
     : platform(p), config(std::move(c)), sprites(MakeGameSpriteWorld()),
-      link(p.sockets, state.GameMode), sound(p.files, p.soundOutput, chatter),
-      chatter(GameHeader, p.files, random, sound),
+      link(p.sockets,
+           [this] {
+             return LinkMode{state.GameMode.NetworkGame, state.GameMode.IsHost};
+           }),
+      sound(p.files, p.soundOutput), chatter(GameHeader, p.files, random, sound),
       script(p.files, GameHeader, state, p.messageBox, link),
       music(p.mediaPlayers, p.timers, sound),
       game(p, state, sprites, random, script, sound, chatter, music, link),
@@ -21,6 +22,9 @@ Program::Program(Platform &p, ProgramConfig c)
       title(p, config, state, GameHeader, chat, music, game, updateCheck),
       chatBox(p.sockets, p.timers, random, chat, state),
       chatLogin(p.settings, p.clock, random, chatBox) {
+  // The chatter offers its lines through the sound table; the sound table asks whether the
+  // chatter is talking.
+  sound.voiceTalking = [this] { return chatter.Active; };
   game.showTitle = [this] { title.ShowTitle(); };
   script.showLevelUp = [this] { game.ShowLevelUp(); };
 

@@ -9,15 +9,15 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "data/DataFile.h"
-#include "data/Script.h"
+#include "game/Script.h"
 #include "game/Game.h"
 #include "game/GameState.h"
 #include "lobby/ChatBox.h"
 #include "lobby/ChatGlobals.h"
 #include "lobby/ChatLogin.h"
 #include "net/Link.h"
-#include "net/LinkReceiver.h"
-#include "net/NetworkSetup.h"
+#include "game/LinkReceiver.h"
+#include "app/NetworkSetup.h"
 #include "platform/Platform.h"
 
 #include <functional>

@@ -7,7 +7,7 @@
 #include "game/WndNextLevel.h"
 #include "lobby/WndChatBox.h"
 #include "lobby/WndChatLogin.h"
-#include "net/WndNetwork.h"
+#include "app/WndNetwork.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>

@@ -1,6 +1,5 @@
 #include "audio/Sound.h"
 
-#include "audio/Chatter.h"
 #include "common/Rounding.h"
 #include "platform/Services.h"
 
@@ -85,7 +84,7 @@ void Sound::PreloadSounds() {
 }
 
 Int16 Sound::PlaySoundId(Int16 id, bool force) {
-  if (!force && chatter_.Active) {
+  if (!force && voiceTalking && voiceTalking()) {
     return 0;
   }
   if (SoundBusyMs > 0) {

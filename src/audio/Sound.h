@@ -2,11 +2,11 @@
 
 #include "common/Int16.h"
 
+#include <functional>
 #include <string>
 
 namespace brakmoor {
 
-class Chatter;
 class Files;
 class SoundOutput;
 
@@ -38,9 +38,11 @@ public:
   static constexpr int kFirstId = 1;
   static constexpr int kLastId = 62;
 
-  // The chatter is a peer: while it talks, unforced sounds wait.
-  Sound(Files &files, SoundOutput &output, const Chatter &chatter)
-      : files_(files), output_(output), chatter_(chatter) {}
+  Sound(Files &files, SoundOutput &output) : files_(files), output_(output) {}
+
+  // Whether a radio conversation is under way: while one is, unforced sounds wait. Wired by the
+  // program object to the chatter; unset, nobody talks.
+  std::function<bool()> voiceTalking;
 
   // Fills the table's entries with the program folder's sound files and preloads them.
   void LoadSoundTable();
@@ -59,7 +61,6 @@ public:
 private:
   Files &files_;
   SoundOutput &output_;
-  const Chatter &chatter_;
 };
 
 } // namespace brakmoor

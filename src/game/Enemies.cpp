@@ -1,7 +1,7 @@
 // The enemy types, the drawing of a level's enemies, their fire and their destruction.
 #include "audio/Sound.h"
 #include "common/Rounding.h"
-#include "data/Script.h"
+#include "game/Script.h"
 #include "game/Game.h"
 #include "game/GameState.h"
 #include "game/Sprites.h"

@@ -1,7 +1,5 @@
 #include "net/Link.h"
 
-#include "game/GameState.h"
-
 namespace brakmoor {
 
 namespace {
@@ -14,8 +12,8 @@ std::string BareHost(const std::string &address) {
 }
 } // namespace
 
-Link::Link(SocketFactory &sockets, const GameModeRec &mode)
-    : mode_(mode), sckNet_(sockets.CreateSocket()), sckServ_(sockets.CreateSocket()) {
+Link::Link(SocketFactory &sockets, std::function<LinkMode()> mode)
+    : mode_(std::move(mode)), sckNet_(sockets.CreateSocket()), sckServ_(sockets.CreateSocket()) {
   // Every tick sends a few short lines; waiting for acknowledgements would make every other
   // tick's lines a tick late over a real network.
   sckNet_->SetLowDelay(true);
@@ -30,16 +28,17 @@ Link::Link(SocketFactory &sockets, const GameModeRec &mode)
   sckServ_->onError = [this](int, const std::string &) { Fail(); };
 }
 
-bool Link::IsRemote(int k) const { return mode_.NetworkGame && k == 1; }
+bool Link::IsRemote(int k) const { return mode_().NetworkGame && k == 1; }
 
 void Link::Send(const std::string &line) {
-  if (mode_.NetworkGame) {
+  if (mode_().NetworkGame) {
     Write(line);
   }
 }
 
 void Link::SendAsHost(const std::string &line) {
-  if (mode_.NetworkGame && mode_.IsHost) {
+  const LinkMode mode = mode_();
+  if (mode.NetworkGame && mode.IsHost) {
     Write(line);
   }
 }

@@ -10,7 +10,12 @@
 
 namespace brakmoor {
 
-struct GameModeRec;
+// What the link must know of the game being played: whether it is a network game, and which
+// side this is.
+struct LinkMode {
+  bool NetworkGame = false;
+  bool IsHost = false;
+};
 
 inline constexpr int kLinkPort = 1200;
 // Text after the last CR that the link holds for the next arrival. No line of the protocol comes
@@ -22,7 +27,9 @@ inline constexpr std::size_t kLinkMostHeldBytes = 64 * 1024;
 // connection request or a failure does, are handlers that the program object wires.
 class Link {
 public:
-  Link(SocketFactory &sockets, const GameModeRec &mode);
+  // mode: asked at every use, so the link always follows the game mode of the moment; wired by
+  // the program object to the game state.
+  Link(SocketFactory &sockets, std::function<LinkMode()> mode);
 
   TcpSocket &sckNet() { return *sckNet_; }
   TcpSocket &sckServ() { return *sckServ_; }
@@ -74,7 +81,7 @@ private:
   void Write(const std::string &line);
   void SendHeld();
 
-  const GameModeRec &mode_;
+  std::function<LinkMode()> mode_;
   std::unique_ptr<TcpSocket> sckNet_;
   std::unique_ptr<TcpSocket> sckServ_;
   LineBuffer received_{'\r', kLinkMostHeldBytes};

@@ -1,4 +1,4 @@
-#include "data/Script.h"
+#include "game/Script.h"
 #include "platform/qt/QtTcpSocket.h"
 #include "support/EventLoop.h"
 #include "support/TestProgram.h"

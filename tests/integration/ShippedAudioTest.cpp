@@ -1,7 +1,7 @@
 // The recordings as the build lays them beside the game, and the Qt media player on real files.
 // Playback needs no audio device: without one Qt Multimedia plays to nothing, in real time.
 
-#include "audio/Playlist.h"
+#include "platform/Playlist.h"
 #include "game/Game.h"
 #include "platform/native/NativeFiles.h"
 #include "platform/qt/QtMediaPlayer.h"

@@ -1,5 +1,5 @@
 // The network game dialogs and the error banner as real widgets, offscreen, on fake seams.
-#include "net/WndNetwork.h"
+#include "app/WndNetwork.h"
 #include "platform/qt/QtPlatform.h"
 #include "support/TestProgram.h"
 

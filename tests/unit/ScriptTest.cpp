@@ -1,4 +1,4 @@
-#include "data/Script.h"
+#include "game/Script.h"
 #include "support/TestProgram.h"
 
 #include <gtest/gtest.h>

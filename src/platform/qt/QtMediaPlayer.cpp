@@ -1,6 +1,6 @@
 #include "platform/qt/QtMediaPlayer.h"
 
-#include "audio/Playlist.h"
+#include "platform/Playlist.h"
 #include "platform/qt/QtMemoryPlayer.h"
 
 #include <QAudioOutput>

@@ -1,4 +1,4 @@
-#include "net/NetworkSetup.h"
+#include "app/NetworkSetup.h"
 
 #include "common/Rounding.h"
 #include "common/Step.h"

@@ -1,7 +1,7 @@
-#include "net/LinkReceiver.h"
+#include "game/LinkReceiver.h"
 
 #include "common/Rounding.h"
-#include "data/Script.h"
+#include "game/Script.h"
 #include "game/Game.h"
 #include "game/GameState.h"
 #include "game/Sprites.h"

@@ -1,6 +1,6 @@
-#include "net/WndNetwork.h"
+#include "app/WndNetwork.h"
 
-#include "net/NetworkSetup.h"
+#include "app/NetworkSetup.h"
 #include "platform/qt/WindowFrame.h"
 
 #include <QCloseEvent>

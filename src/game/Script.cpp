@@ -1,4 +1,4 @@
-#include "data/Script.h"
+#include "game/Script.h"
 
 #include "common/Texts.h"
 #include "game/GameState.h"

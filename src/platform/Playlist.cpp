@@ -1,4 +1,4 @@
-#include "audio/Playlist.h"
+#include "platform/Playlist.h"
 
 #include <cctype>
 

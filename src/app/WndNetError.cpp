@@ -1,5 +1,5 @@
-#include "net/NetworkSetup.h"
-#include "net/WndNetwork.h"
+#include "app/NetworkSetup.h"
+#include "app/WndNetwork.h"
 #include "platform/qt/WindowFrame.h"
 
 #include <QLabel>
