@@ -75,6 +75,41 @@ e2e_visible_titled() {
   done
 }
 
+# Waits until a window of the caption is visible (tries of 0.1 s, 100 unless given); prints its id.
+e2e_wait_titled() {
+  local w
+  for _ in $(seq "${2:-100}"); do
+    w=$(e2e_visible_titled "$1" | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until no window of the caption is visible (tries of 0.1 s, 100 unless given).
+e2e_wait_gone() {
+  for _ in $(seq "${2:-100}"); do
+    [ -z "$(e2e_visible_titled "$1")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until a single game window has replaced the title window $1 (tries of 0.1 s, 100 unless
+# given); prints its id.
+e2e_wait_game_window() {
+  local game=""
+  for _ in $(seq "${2:-100}"); do
+    game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
+    if [ -n "$game" ] && [ "$game" != "$1" ] && [ "$(echo "$game" | wc -l)" = 1 ]; then
+      echo "$game"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 e2e_window_count() {
   xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
 }
@@ -99,14 +134,8 @@ e2e_start_one_player() {
   e2e_key_opens alt+g || { echo "Alt+G opened no menu" >&2; return 1; }
   e2e_key_opens n || { echo "N opened no submenu" >&2; return 1; }
   xdotool key s
-  for _ in $(seq 50); do
-    game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
-    if [ -n "$game" ] && [ "$game" != "$title" ] && [ "$(echo "$game" | wc -l)" = 1 ]; then
-      echo "$game"
-      return 0
-    fi
-    sleep 0.1
-  done
+  e2e_wait_game_window "$title" 50 && return 0
+  game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
   echo "no game window replaced the title (shown: $game)" >&2
   return 1
 }

@@ -59,32 +59,7 @@ open_network_dialog() {
   e2e_key_opens n || { echo "N opened no submenu" >&2; return 1; }
   e2e_key_opens m || { echo "M opened no submenu" >&2; return 1; }
   xdotool key n
-  wait_titled "Network game" || { echo "the network game dialog did not open" >&2; return 1; }
-}
-
-# Waits until a visible window has the given title; prints its id.
-wait_titled() {
-  local w=""
-  for _ in $(seq "${2:-100}"); do
-    w=$(e2e_visible_titled "$1")
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits until the game window has replaced the title; prints its id.
-game_window() {
-  local game=""
-  for _ in $(seq 100); do
-    game=$(e2e_visible_windows '^\.:: Brakmoor ::\.$')
-    if [ -n "$game" ] && [ "$game" != "$1" ] && [ "$(echo "$game" | wc -l)" = 1 ]; then
-      echo "$game"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  e2e_wait_titled "Network game" || { echo "the network game dialog did not open" >&2; return 1; }
 }
 
 shoot() {
@@ -151,16 +126,16 @@ wait_enemies() {
 # Screenshots until each 60-pixel square named differs from the reference ("+x,y": a ship stands
 # there now) or is like it ("=x,y"); $1 names the shots.
 wait_squares() {
-  local name=$1 i spec x y n report
+  local name=$1 i point x y n report
   shift
   for i in $(seq 60); do
     shoot "$name$i"
     report="" ok=1
-    for spec in "$@"; do
-      IFS=, read -r x y <<<"${spec:1}"
+    for point in "$@"; do
+      IFS=, read -r x y <<<"${point:1}"
       n=$(unlike "$name$i" "$x" "$y" 60 60)
       report+=" ($x, $y): $n pixels changed;"
-      case $spec in
+      case $point in
       +*) [ "$n" -gt 1200 ] || ok=0 ;;
       =*) [ "$n" -lt 150 ] || ok=0 ;;
       esac
@@ -176,7 +151,7 @@ wait_squares() {
 # program cleanly.
 leave_and_quit() {
   peer close
-  wait_titled "Network Error" 300 >/dev/null || fail "no network error banner after the peer left"
+  e2e_wait_titled "Network Error" 300 >/dev/null || fail "no network error banner after the peer left"
   e2e_wait_visible '^\.:: Brakmoor ::\.$' "$title" || fail "the title is not back"
   for _ in $(seq 150); do
     [ -z "$(e2e_visible_titled "Network Error")" ] && break
@@ -211,12 +186,12 @@ joins)
   dialog=$(open_network_dialog "$title") || fail "no network dialog"
   xdotool windowfocus --sync "$dialog"
   xdotool key alt+j
-  connect=$(wait_titled "Remote server") || fail "no address dialog"
+  connect=$(e2e_wait_titled "Remote server") || fail "no address dialog"
   xdotool mousemove --window "$connect" 192 25 click 1 # the address box
   xdotool type --delay 20 "127.0.0.1"
   xdotool mousemove --window "$connect" 60 76 click 1 # Connect
   peer link
-  game=$(game_window "$title") || fail "no game window"
+  game=$(e2e_wait_game_window "$title") || fail "no game window"
 
   # Waiting for START: both ships at the top, no enemy: the reference for every later screen.
   # Keys, a motion and a click now move and fire nothing, so nothing goes on the link.
@@ -233,7 +208,7 @@ joins)
   wait_enemies level1- 3 42 50 127 || peer_fail "level 1's enemies are not shown"
   peer stream_wait
   peer send SETLEVEL 2
-  wait_titled Brakmoor 300 >/dev/null || peer_fail "no level-up banner after SETLEVEL 2"
+  e2e_wait_titled Brakmoor 300 >/dev/null || peer_fail "no level-up banner after SETLEVEL 2"
   for _ in $(seq 600); do
     [ -z "$(e2e_visible_titled Brakmoor)" ] && break
     sleep 0.1
@@ -286,7 +261,7 @@ hosts)
   dialog=$(open_network_dialog "$title") || fail "no network dialog"
   xdotool windowfocus --sync "$dialog"
   xdotool key alt+c
-  game=$(game_window "$title") || fail "no game window"
+  game=$(e2e_wait_game_window "$title") || fail "no game window"
   peer link
   peer expect_start
   peer expect_creates 3

@@ -22,27 +22,11 @@ title=$(e2e_window '^\.:: Brakmoor ::\.$') || true
 [ -n "$title" ] || fail "no title window"
 
 # Waits for a visible window with exactly this title; prints its id.
-titled() {
-  local w
-  for _ in $(seq 100); do
-    w=$(e2e_visible_titled "$1" | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
-gone() {
-  for _ in $(seq 100); do
-    [ -z "$(e2e_visible_titled "$1")" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # The lobby button lies at 4920, 4440 twips in the title's client area, below the menu bar.
 open_login() {
   xdotool mousemove --window "$title" 516 332 click 1
-  titled "Tarnwick Chat Login"
+  e2e_wait_titled "Tarnwick Chat Login" 200
 }
 login=$(open_login) || fail "the lobby button opened no login window"
 
@@ -59,8 +43,8 @@ xdotool windowfocus --sync "$login"
 xdotool key ctrl+a BackSpace
 xdotool type --delay 20 "$nick"
 xdotool key alt+c
-gone "Tarnwick Chat Login" || fail "the login stayed open"
-lobby=$(titled "Tarnwick Meeting Point") || fail "no lobby window"
+e2e_wait_gone "Tarnwick Chat Login" 200 || fail "the login stayed open"
+lobby=$(e2e_wait_titled "Tarnwick Meeting Point" 200) || fail "no lobby window"
 
 # Wait until the peer has said its line (it does once the game is in the room).
 for _ in $(seq 240); do
@@ -105,6 +89,6 @@ grep -q "^PlayerName=$nick" "$XDG_CONFIG_HOME"/Brakmoor/*.ini ||
 
 # "Stop!" (at 10440, 240 twips) closes the lobby; the title answers its lobby button again.
 xdotool mousemove --window "$lobby" 728 28 click 1
-gone "Tarnwick Meeting Point" || fail "Stop! did not close the lobby"
+e2e_wait_gone "Tarnwick Meeting Point" 200 || fail "Stop! did not close the lobby"
 login=$(open_login) || fail "the title did not take the lobby button after Stop!"
 echo "PASS"

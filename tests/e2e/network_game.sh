@@ -42,17 +42,6 @@ click_in() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-# Waits until a visible window has the given title; prints its id.
-wait_titled() {
-  local w=""
-  for _ in $(seq "${2:-100}"); do
-    w=$(e2e_visible_titled "$1")
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 # White where two screenshots differ, black elsewhere: $E2E_WORK/diff.png.
 change_mask() {
   compare -fuzz 15% "$1" "$2" -compose src -highlight-color white -lowlight-color black \
@@ -125,11 +114,11 @@ launch_to_network_dialog "$client_dir" client
 client_pid=$GAME_PID
 client_title=$TITLE
 xdotool key alt+j
-connect=$(wait_titled "Remote server") || fail "client: no address dialog"
+connect=$(e2e_wait_titled "Remote server") || fail "client: no address dialog"
 click_in "$connect" 192 25 # the address box
 xdotool type --delay 20 "127.0.0.1"
 click_in "$connect" 60 76 # Connect
-wait_titled "Remote server" 1 >/dev/null && sleep 0.5
+e2e_wait_titled "Remote server" 1 >/dev/null && sleep 0.5
 [ -z "$(e2e_visible_titled "Remote server")" ] || fail "client: the address dialog stayed open"
 
 # Both screens at the same moment: host.png and client.png get the suffix given.
@@ -194,7 +183,7 @@ echo "bands with an enemy on both screens: $both of $either"
 kill -9 "$host_pid"
 start=$(date +%s%N)
 export DISPLAY=$client_display
-banner=$(wait_titled "Network Error" 100) || fail "client: no network error banner"
+banner=$(e2e_wait_titled "Network Error" 100) || fail "client: no network error banner"
 echo "banner shown $((($(date +%s%N) - start) / 1000000)) ms after the host was killed"
 e2e_wait_visible '^\.:: Brakmoor ::\.$' "$client_title" || fail "client: the title is not back"
 

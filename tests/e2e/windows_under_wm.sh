@@ -19,22 +19,6 @@ e2e_launch "$dir"
 title=$(e2e_window '^\.:: Brakmoor ::\.$') || true
 [ -n "$title" ] || fail "no title window"
 
-titled() { # caption: waits for the visible window of that caption and prints its id
-  local w
-  for _ in $(seq 100); do
-    w=$(e2e_visible_titled "$1")
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-gone() {
-  for _ in $(seq 100); do
-    [ -z "$(e2e_visible_titled "$1")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 full_screen() { # window, what it is
   for _ in $(seq 50); do
@@ -121,7 +105,7 @@ check_stays() { # window, caption
 close_from_frame() { # window, caption
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   xdotool key alt+F4
-  gone "$2" || fail "Alt+F4 did not close \"$2\""
+  e2e_wait_gone "$2" || fail "Alt+F4 did not close \"$2\""
   title_usable "after Alt+F4 on \"$2\""
 }
 
@@ -138,7 +122,7 @@ open_network_dialog() {
   e2e_key_opens n || fail "N opened no submenu"
   e2e_key_opens m || fail "M opened no submenu"
   xdotool key n
-  titled "Network game" || fail "no network game dialog"
+  e2e_wait_titled "Network game" || fail "no network game dialog"
 }
 
 full_screen "$title" "the title"
@@ -147,16 +131,16 @@ full_screen "$title" "the title"
 xdotool windowactivate --sync "$title" 2>/dev/null
 e2e_key_opens alt+a || fail "Alt+A opened no menu"
 xdotool key g
-about=$(titled 'About the game') || fail "no about box"
+about=$(e2e_wait_titled 'About the game') || fail "no about box"
 check_dialog "$about" 'About the game' yes
 close_from_frame "$about" 'About the game'
 e2e_key_opens alt+a || fail "Alt+A opened no menu"
 xdotool key g
-about=$(titled 'About the game') || fail "the about box did not open again"
+about=$(e2e_wait_titled 'About the game') || fail "the about box did not open again"
 centred "$about" 'About the game (opened again)'
 xdotool windowactivate --sync "$about" 2>/dev/null
 xdotool key space
-gone 'About the game' || fail "OK did not close the about box"
+e2e_wait_gone 'About the game' || fail "OK did not close the about box"
 title_usable "after OK"
 echo "about box: centred, framed, closes from its frame"
 
@@ -168,7 +152,7 @@ close_from_frame "$network" "Network game"
 network=$(open_network_dialog)
 xdotool windowactivate --sync "$network" 2>/dev/null
 xdotool key alt+j
-connect=$(titled "Remote server") || fail "Join opened no address dialog"
+connect=$(e2e_wait_titled "Remote server") || fail "Join opened no address dialog"
 check_dialog "$connect" "Remote server" yes
 close_from_frame "$connect" "Remote server"
 echo "network dialogs: centred, framed, the first one immovable, both close from their frames"
@@ -176,7 +160,7 @@ echo "network dialogs: centred, framed, the first one immovable, both close from
 # The lobby's windows: the login and the lobby itself cannot be moved.
 open_login() {
   xdotool mousemove --window "$title" 516 332 click 1
-  titled "Tarnwick Chat Login"
+  e2e_wait_titled "Tarnwick Chat Login"
 }
 login=$(open_login) || fail "the lobby button opened no login window"
 check_dialog "$login" "Tarnwick Chat Login" no
@@ -185,7 +169,7 @@ close_from_frame "$login" "Tarnwick Chat Login"
 login=$(open_login) || fail "the lobby button opened no login window again"
 xdotool windowactivate --sync "$login" 2>/dev/null
 xdotool key alt+c
-lobby=$(titled "Tarnwick Meeting Point") || fail "Chat ! opened no lobby"
+lobby=$(e2e_wait_titled "Tarnwick Meeting Point") || fail "Chat ! opened no lobby"
 check_dialog "$lobby" "Tarnwick Meeting Point" no
 close_from_frame "$lobby" "Tarnwick Meeting Point"
 echo "lobby windows: centred, framed, immovable, close from their frames"
@@ -194,7 +178,7 @@ echo "lobby windows: centred, framed, immovable, close from their frames"
 network=$(open_network_dialog)
 xdotool windowactivate --sync "$network" 2>/dev/null
 xdotool key alt+j
-connect=$(titled "Remote server") || fail "Join opened no address dialog"
+connect=$(e2e_wait_titled "Remote server") || fail "Join opened no address dialog"
 xdotool windowactivate --sync "$connect" 2>/dev/null
 xdotool key ctrl+a
 xdotool type --delay 20 "255.255.255.255"
@@ -202,10 +186,10 @@ xdotool type --delay 20 "255.255.255.255"
 xmessage -geometry 300x120+362+324 "another program" 2>/dev/null &
 E2E_PIDS+=($!)
 other_pid=$!
-other=$(titled xmessage) || fail "xmessage did not open"
+other=$(e2e_wait_titled xmessage) || fail "xmessage did not open"
 xdotool windowactivate --sync "$connect" 2>/dev/null
 xdotool key Return
-banner=$(titled "Network Error") || fail "no Network Error banner"
+banner=$(e2e_wait_titled "Network Error") || fail "no Network Error banner"
 for _ in $(seq 30); do
   e2e_above "$banner" "$title" && break
   sleep 0.1
@@ -223,7 +207,7 @@ for _ in $(seq 30); do
 done
 e2e_above "$other" "$banner" || fail "another window cannot cover the banner: $(e2e_stacking | tr '\n' ' ')"
 kill "$other_pid"
-gone "Network Error" || fail "the banner stayed"
+e2e_wait_gone "Network Error" || fail "the banner stayed"
 title_usable "after the banner"
 echo "banner: above the title, transient for it, covered by another program's window"
 
