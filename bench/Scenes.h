@@ -64,7 +64,7 @@ inline void LayOut(Bench &b, const SceneShape &shape, std::uint32_t seed = 7) {
     e.Active = true;
     e.Gone = false;
     e.Exploding = false;
-    p.game.AttachEnemySprite(s.EnemyCount);
+    p.enemies.AttachEnemySprite(s.EnemyCount);
     Sprite &sprite = p.sprites.Edit(e.Sprite);
     sprite.Left = p.random.Rnd() * (W - 1600);
     sprite.Top = H * 0.35f + p.random.Rnd() * H * 0.6f;
@@ -74,9 +74,9 @@ inline void LayOut(Bench &b, const SceneShape &shape, std::uint32_t seed = 7) {
     const float x = p.random.Rnd() * (W - 200);
     const float y = 1200 + p.random.Rnd() * (H - 2400);
     if (i % 3 == 0 && shape.liveEnemies > 0) {
-      p.game.LaunchEnemyShot(1 + i % shape.liveEnemies, RoundToInt16(x), RoundToInt16(y));
+      p.enemies.LaunchEnemyShot(1 + i % shape.liveEnemies, RoundToInt16(x), RoundToInt16(y));
     } else {
-      p.game.LaunchPlayerLaser(0, RoundToInt16(x), RoundToInt16(y));
+      p.players.LaunchPlayerLaser(0, RoundToInt16(x), RoundToInt16(y));
     }
   }
   p.sprites.Edit(UnitSprite(0)).Left = W / 3;

@@ -18,9 +18,9 @@ void RunTick(benchmark::State &state, const SceneShape &shape) {
     work.program.state = snapshot.program.state;
     work.program.sprites = snapshot.program.sprites;
     work.program.random = snapshot.program.random;
-    work.program.game.MainTick();
+    work.program.tick.MainTick();
     const auto start = std::chrono::steady_clock::now();
-    work.program.game.MainTick();
+    work.program.tick.MainTick();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }

@@ -4,6 +4,7 @@
 #include "common/Step.h"
 #include "game/Game.h"
 #include "game/GameState.h"
+#include "game/Players.h"
 #include "game/Sprites.h"
 #include "net/Link.h"
 #include "net/LinkText.h"
@@ -13,8 +14,6 @@
 namespace brakmoor {
 
 namespace {
-constexpr int kNetworkLives = 5;
-
 void Call(const std::function<void()> &f) {
   if (f) {
     f();
@@ -23,9 +22,9 @@ void Call(const std::function<void()> &f) {
 } // namespace
 
 NetworkSetup::NetworkSetup(GameState &state, SpriteWorld &sprites, const Screen &screen,
-                           TimerFactory &timers, Link &link, Game &game)
+                           TimerFactory &timers, Link &link, Game &game, PlayerControl &players)
     : state_(state), sprites_(sprites), screen_(screen), link_(link), game_(game),
-      tmrNetError_(timers.CreateTimer()) {
+      players_(players), tmrNetError_(timers.CreateTimer()) {
   tmrNetError_->onTimer = [this] { ErrorTimerFired(); };
 }
 
@@ -96,7 +95,7 @@ void NetworkSetup::ConnectionRequest(long requestId) {
     s.Players[0].Lives = kNetworkLives;
     s.Players[1].Lives = kNetworkLives;
   });
-  RunStep([&] { game_.ResetPlayer(1); });
+  RunStep([&] { players_.ResetPlayer(1); });
   RunStep([&] {
     sprites_.Edit(UnitSprite(0)).Left = static_cast<float>(IntFloor(W / 4));
     sprites_.Edit(UnitSprite(1)).Left = static_cast<float>(IntFloor(W * 3 / 4));
@@ -110,11 +109,11 @@ void NetworkSetup::ConnectionRequest(long requestId) {
     return;
   }
   link_.Send(link::StartLine());
-  game_.MainAutomation().SetEnabled(true);
+  game_.Resume();
 }
 
 void NetworkSetup::Create() {
-  game_.MainAutomation().SetEnabled(false);
+  game_.Halt();
   if (errorBanner_ == nullptr) {
     errorBanner_ = &loadErrorBanner();
   }

@@ -8,6 +8,7 @@ namespace brakmoor {
 
 class BannerControl;
 class Game;
+class PlayerControl;
 class Link;
 class Screen;
 class SpriteWorld;
@@ -27,7 +28,7 @@ inline constexpr float kNetErrorHeight = 585;
 class NetworkSetup {
 public:
   NetworkSetup(GameState &state, SpriteWorld &sprites, const Screen &screen, TimerFactory &timers,
-               Link &link, Game &game);
+               Link &link, Game &game, PlayerControl &players);
   ~NetworkSetup();
 
   // WndNetwork's buttons.
@@ -70,6 +71,7 @@ private:
   const Screen &screen_;
   Link &link_;
   Game &game_;
+  PlayerControl &players_;
   std::unique_ptr<Timer> tmrNetError_;
   WindowControl *networkDialog_ = nullptr;
   WindowControl *connectDialog_ = nullptr;

@@ -12,20 +12,29 @@ Program::Program(Platform &p, ProgramConfig c)
            }),
       sound(p.files, p.soundOutput), chatter(GameHeader, p.files, random, sound),
       script(p.files, GameHeader, state, p.messageBox, link),
-      music(p.mediaPlayers, p.timers, sound),
-      game(p, state, sprites, random, script, sound, chatter, music, link),
-      receiver(state, sprites, p.screen, game, script),
-      network(state, sprites, p.screen, p.timers, link, game), updateOffer(platform.shell),
+      music(p.mediaPlayers, p.timers, sound), pool(state, sprites),
+      hits(state, sprites, random, sound, link),
+      enemies(state, sprites, random, sound, script, pool, link),
+      players(state, sprites, p.keyboard, p.pointer, p.screen, p.messageBox, pool, link),
+      flight(state, sprites, p.screen, hits, enemies),
+      tick(state, sprites, p.screen, random, sound, chatter, link, players, hits, enemies, flight),
+      game(GameSeams{p.timers, p.screen, p.clock, p.messageBox, p.soundOutput, p.files, p.process},
+           state, sprites, random, script, sound, chatter, music, link,
+           GameParts{players, enemies, pool, tick}),
+      receiver(state, sprites, p.screen, game, players, hits, enemies, script),
+      network(state, sprites, p.screen, p.timers, link, game, players), updateOffer(platform.shell),
       updateCheck(platform.sockets, UpdateServer{config.updateHost, config.updatePort}, state, chat,
                   updateOffer),
       about(platform.timers, state),
-      title(p, config, state, GameHeader, chat, music, game, updateCheck),
+      title(TitleSeams{p.files, p.messageBox, p.shell, p.process}, config, state, GameHeader, chat,
+            music, game, updateCheck),
       chatBox(p.sockets, p.timers, random, chat, state),
       chatLogin(p.settings, p.clock, random, chatBox) {
   // The chatter offers its lines through the sound table; the sound table asks whether the
   // chatter is talking.
   sound.voiceTalking = [this] { return chatter.Active; };
   game.showTitle = [this] { title.ShowTitle(); };
+  players.ticking = [this] { return game.Running(); };
   script.showLevelUp = [this] { game.ShowLevelUp(); };
 
   link.onLine = [this](const std::string &line) { receiver.HandleLine(line); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/About.h"
+#include "app/NetworkSetup.h"
 #include "app/ProgramConfig.h"
 #include "app/Title.h"
 #include "app/UpdateCheck.h"
@@ -9,15 +10,20 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "data/DataFile.h"
-#include "game/Script.h"
+#include "game/Enemies.h"
 #include "game/Game.h"
 #include "game/GameState.h"
+#include "game/LinkReceiver.h"
+#include "game/Players.h"
+#include "game/ProjectileFlight.h"
+#include "game/Projectiles.h"
+#include "game/Script.h"
+#include "game/ShipHits.h"
+#include "game/Tick.h"
 #include "lobby/ChatBox.h"
 #include "lobby/ChatGlobals.h"
 #include "lobby/ChatLogin.h"
 #include "net/Link.h"
-#include "game/LinkReceiver.h"
-#include "app/NetworkSetup.h"
 #include "platform/Platform.h"
 
 #include <functional>
@@ -46,6 +52,13 @@ public:
   Chatter chatter;
   Script script;
   Music music;
+  // The game, part by part: each takes the parts it calls.
+  ProjectilePool pool;
+  ShipHits hits;
+  EnemyForce enemies;
+  PlayerControl players;
+  ProjectileFlight flight;
+  GameTick tick;
   Game game;
   LinkReceiver receiver;
   NetworkSetup network;

@@ -7,14 +7,14 @@
 #include "game/Game.h"
 #include "game/GameState.h"
 #include "lobby/ChatGlobals.h"
-#include "platform/Platform.h"
+#include "platform/Services.h"
 
 namespace brakmoor {
 
-Title::Title(Platform &platform, const ProgramConfig &config, GameState &state, HeaderRec &header,
+Title::Title(TitleSeams seams, const ProgramConfig &config, GameState &state, HeaderRec &header,
              ChatGlobals &chat, Music &music, Game &game, UpdateCheck &updateCheck)
-    : platform_(platform), config_(config), state_(state), header_(header), chat_(chat),
-      music_(music), game_(game), updateCheck_(updateCheck) {}
+    : seams_(seams), config_(config), state_(state), header_(header), chat_(chat), music_(music),
+      game_(game), updateCheck_(updateCheck) {}
 
 TcpSocket &Title::sckCheckUpdate() { return updateCheck_.sckCheckUpdate(); }
 
@@ -26,11 +26,11 @@ void Title::InitGlobals() {
 bool Title::Load(WindowControl &window) {
   InitGlobals();
   HeaderRec header;
-  const auto result = datafile::ReadGameHeader(platform_.files, datafile::kFileName, header);
+  const auto result = datafile::ReadGameHeader(seams_.files, datafile::kFileName, header);
   if (result != datafile::HeaderResult::Valid) {
     // An unreadable file gets the same report: the player can do nothing else about it.
-    platform_.messageBox.Show(datafile::kCorruptMessage, kAppTitle);
-    platform_.process.ExitNow(1);
+    seams_.messageBox.Show(datafile::kCorruptMessage, kAppTitle);
+    seams_.process.ExitNow(1);
     return false;
   }
   header_ = header;
@@ -93,9 +93,9 @@ void Title::EnableTitle() {
   }
 }
 
-void Title::WebPageChosen() { platform_.shell.Open(config_.webPage); }
+void Title::WebPageChosen() { seams_.shell.Open(config_.webPage); }
 
-void Title::QuitChosen() { platform_.process.ExitNow(0); }
-void Title::Closed() { platform_.process.ExitNow(0); }
+void Title::QuitChosen() { seams_.process.ExitNow(0); }
+void Title::Closed() { seams_.process.ExitNow(0); }
 
 } // namespace brakmoor

@@ -7,23 +7,34 @@
 
 namespace brakmoor {
 
+class Files;
 class Game;
+class MessageBox;
 class Music;
+class Process;
+class Shell;
 class TcpSocket;
 class UpdateCheck;
 class WindowControl;
 struct ChatGlobals;
 struct GameState;
 struct HeaderRec;
-struct Platform;
 struct ProgramConfig;
+
+// The seams the title reaches: the data file, its report, the web page and the end of the run.
+struct TitleSeams {
+  Files &files;
+  MessageBox &messageBox;
+  Shell &shell;
+  Process &process;
+};
 
 // The title window's rules: the start-up sequence, hiding and showing the title, and what each
 // menu item and the lobby button do. The Qt window WndStartup hands its events to these.
 class Title {
 public:
   // header: filled from the data file by the load step, for the game and the chatter.
-  Title(Platform &platform, const ProgramConfig &config, GameState &state, HeaderRec &header,
+  Title(TitleSeams seams, const ProgramConfig &config, GameState &state, HeaderRec &header,
         ChatGlobals &chat, Music &music, Game &game, UpdateCheck &updateCheck);
 
   // The title window's load step. Returns false when the program ended at the data file.
@@ -58,7 +69,7 @@ private:
   // Disables the title and opens a dialog, when that dialog exists.
   void OpenDialog(const std::function<void()> &show);
 
-  Platform &platform_;
+  TitleSeams seams_;
   const ProgramConfig &config_;
   GameState &state_;
   HeaderRec &header_;

@@ -1,13 +1,13 @@
 #include "app/BuildConfig.h"
 #include "app/Program.h"
 #include "app/WndAbout.h"
+#include "app/WndNetwork.h"
 #include "app/WndStartup.h"
 #include "app/WndUpdate.h"
 #include "game/WndMain.h"
 #include "game/WndNextLevel.h"
 #include "lobby/WndChatBox.h"
 #include "lobby/WndChatLogin.h"
-#include "app/WndNetwork.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -37,8 +37,8 @@ int main(int argc, char *argv[]) {
 
   std::unique_ptr<brakmoor::WndMain> wndMain;
   program.game.loadWindow = [&]() -> brakmoor::WindowControl & {
-    wndMain =
-        std::make_unique<brakmoor::WndMain>(program.game, program.sprites, qt.screen, qt.keyboard);
+    wndMain = std::make_unique<brakmoor::WndMain>(program.game, program.players, program.sprites,
+                                                  qt.screen, qt.keyboard);
     return *wndMain;
   };
 

@@ -1,9 +1,11 @@
 // The enemy types, the drawing of a level's enemies, their fire and their destruction.
+#include "game/Enemies.h"
+
 #include "audio/Sound.h"
 #include "common/Rounding.h"
-#include "game/Script.h"
-#include "game/Game.h"
 #include "game/GameState.h"
+#include "game/Projectiles.h"
+#include "game/Script.h"
 #include "game/Sprites.h"
 #include "net/Link.h"
 #include "net/LinkText.h"
@@ -27,7 +29,7 @@ constexpr int kKillVoices[] = {sound_id::kGotThem, sound_id::kDie, sound_id::kSa
                                sound_id::kYouAreAllDeadMeat, sound_id::kIHaveAWifeAndChildren};
 } // namespace
 
-void Game::InitEnemyTypes() {
+void EnemyForce::InitEnemyTypes() {
   for (int t = 0; t < kEnemyTypeCount; ++t) {
     EnemyTypeRec &type = state_.EnemyTypes[t];
     type.HitPoints = kTypes[t].hitPoints;
@@ -36,7 +38,7 @@ void Game::InitEnemyTypes() {
   }
 }
 
-void Game::GenerateEnemies() {
+void EnemyForce::GenerateEnemies() {
   GameState &s = state_;
   for (int i = 0; i <= kLastEnemy; ++i) {
     EnemyRec &e = s.Enemies[i];
@@ -55,7 +57,7 @@ void Game::GenerateEnemies() {
   }
 }
 
-void Game::AttachEnemySprite(int index) {
+void EnemyForce::AttachEnemySprite(int index) {
   GameState &s = state_;
   EnemyRec &e = s.Enemies[index];
   Int16 &count = s.EnemySpriteCount[e.Type]; // a type outside 0..4 gets no sprite
@@ -64,7 +66,7 @@ void Game::AttachEnemySprite(int index) {
   count = n;
 }
 
-void Game::EnemyFire(int j) {
+void EnemyForce::EnemyFire(int j) {
   GameState &s = state_;
   const EnemyRec &e = s.Enemies[j];
   const Sprite &sprite = sprites_.Get(e.Sprite);
@@ -87,15 +89,14 @@ void Game::EnemyFire(int j) {
   link_.SendAsHost(link::EnemyLaserLine(j));
 }
 
-void Game::LaunchEnemyShot(int j, Int16 x, Int16 y) {
+void EnemyForce::LaunchEnemyShot(int j, Int16 x, Int16 y) {
   GameState &s = state_;
   const bool missile = s.EnemyTypes[s.Enemies[j].Type].Weapon == 1;
-  const int n = AdvanceCursor();
-  const SpriteRef sprite = sprites_.Make(missile ? kEnMissile : kEnLaser, n);
-  LaunchProjectile(sprite, x, y, missile ? kEnemyMissileVelocity : kEnemyLaserVelocity);
+  pool_.Launch(missile ? kEnMissile : kEnLaser, x, y,
+               missile ? kEnemyMissileVelocity : kEnemyLaserVelocity);
 }
 
-void Game::DestroyEnemy(int j) {
+void EnemyForce::DestroyEnemy(int j) {
   GameState &s = state_;
   SpriteWorld &world = sprites_;
   RunStep([&] {
@@ -128,6 +129,25 @@ void Game::DestroyEnemy(int j) {
     blast.Top = top;
     blast.Visible = true;
   });
+}
+
+void EnemyForce::Clear() {
+  GameState &s = state_;
+  for (int j = 0; j <= kLastEnemy; ++j) {
+    EnemyRec &e = s.Enemies[j];
+    sprites_.Release(kEnExpl, j);
+    sprites_.Release(e.Sprite);
+    e.Gone = false;
+    e.Exploding = false;
+  }
+  for (Int16 &count : s.EnemySpriteCount) {
+    count = 0;
+  }
+}
+
+void EnemyForce::RestartClientEnemies() {
+  state_.FirstLiveEnemy = 1;
+  state_.EnemyCount = 0;
 }
 
 } // namespace brakmoor

@@ -4,12 +4,16 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "common/Rounding.h"
+#include "game/Enemies.h"
 #include "game/GameState.h"
+#include "game/Players.h"
+#include "game/Projectiles.h"
 #include "game/Script.h"
 #include "game/Sprites.h"
+#include "game/Tick.h"
 #include "net/Link.h"
-#include "platform/Platform.h"
 #include "platform/Random.h"
+#include "platform/Services.h"
 
 namespace brakmoor {
 
@@ -17,15 +21,14 @@ namespace {
 constexpr float kUnit0StartLeft = 360;
 constexpr float kUnit1StartLeft = 1920;
 constexpr float kUnitStartTop = 200;
-constexpr int kNetworkLives = 5;
 } // namespace
 
-Game::Game(Platform &platform, GameState &state, SpriteWorld &sprites, Random &random,
-           Script &script, Sound &sound, Chatter &chatter, Music &music, Link &link)
-    : platform_(platform), state_(state), sprites_(sprites), random_(random), script_(script),
-      sound_(sound), chatter_(chatter), music_(music), link_(link),
-      mainAutomation_(platform.timers.CreateTimer()), msgTimer_(platform.timers.CreateTimer()) {
-  mainAutomation_->onTimer = [this] { MainTick(); };
+Game::Game(GameSeams seams, GameState &state, SpriteWorld &sprites, Random &random, Script &script,
+           Sound &sound, Chatter &chatter, Music &music, Link &link, GameParts parts)
+    : seams_(seams), state_(state), sprites_(sprites), random_(random), script_(script),
+      sound_(sound), chatter_(chatter), music_(music), link_(link), parts_(parts),
+      mainAutomation_(seams.timers.CreateTimer()), msgTimer_(seams.timers.CreateTimer()) {
+  mainAutomation_->onTimer = [this] { parts_.tick.MainTick(); };
   msgTimer_->onTimer = [this] { EndLevelUp(); };
   // The fixed instances live for the whole run: both ships and both player explosions.
   SpriteWorld &world = sprites_;
@@ -37,8 +40,10 @@ Game::Game(Platform &platform, GameState &state, SpriteWorld &sprites, Random &r
 
 Game::~Game() = default;
 
-float Game::ScreenWidth() const { return platform_.screen.Width(); }
-float Game::ScreenHeight() const { return platform_.screen.Height(); }
+void Game::Resume() { mainAutomation_->SetEnabled(true); }
+void Game::Halt() { mainAutomation_->SetEnabled(false); }
+bool Game::Running() const { return mainAutomation_->Enabled(); }
+int Game::TickMs() const { return mainAutomation_->Interval(); }
 
 // The window's load step, once per run at the first game: place the ships.
 void Game::LoadWindow() {
@@ -61,20 +66,20 @@ void Game::LoadWindow() {
 void Game::StartGame(const std::string &server_addr) {
   GameState &s = state_;
   SpriteWorld &world = sprites_;
-  const float W = ScreenWidth();
+  const float W = seams_.screen.Width();
 
-  random_.Seed(static_cast<std::uint32_t>(platform_.clock.SecondsSinceMidnight()));
+  random_.Seed(static_cast<std::uint32_t>(seams_.clock.SecondsSinceMidnight()));
   LoadWindow();
   window_->Show();
   music_.GameStop();
   music_.GamePlay();
   s.max_x = RoundToInt16(W - world.TemplateWidth(kPicEnemy2));
-  s.ProjectileCursor = 0;
+  parts_.pool.Restart();
   s.TickCount = 0;
-  InitEnemyTypes();
+  parts_.enemies.InitEnemyTypes();
   chatter_.InitChatter();
   s.CurrentLevel = 1;
-  ResetPlayer(0);
+  parts_.players.ResetPlayer(0);
   s.ExplosionHalfWidth = RoundToInt16(world.TemplateWidth(kEnExpl) / 2);
   world.SetVisible(UnitSprite(0), true);
   mainAutomation_->SetInterval(kTickMs);
@@ -82,7 +87,7 @@ void Game::StartGame(const std::string &server_addr) {
 
   if (!s.GameMode.NetworkGame) {
     if (s.GameMode.LocalTwoPlayer) {
-      ResetPlayer(1);
+      parts_.players.ResetPlayer(1);
       world.SetVisible(UnitSprite(1), true);
     } else {
       s.Players[1].Alive = false;
@@ -111,8 +116,8 @@ void Game::StartGame(const std::string &server_addr) {
     script_.KillTriggerList.clear();
     s.LevelState.KillCount = 0;
     s.LevelState.TripleShot = false;
-    RestartClientEnemies();
-    ResetPlayer(1);
+    parts_.enemies.RestartClientEnemies();
+    parts_.players.ResetPlayer(1);
     s.SpawnRules.EnemiesFire = true;
     s.Players[0].Lives = kNetworkLives;
     s.Players[1].Lives = kNetworkLives;
@@ -132,7 +137,7 @@ void Game::StartLevel() {
   for (const InstructionRec &rec : startList) {
     RunStep([&] { script_.RunInstruction(rec); });
   }
-  GenerateEnemies();
+  parts_.enemies.GenerateEnemies();
   s.FirstLiveEnemy = 1;
   s.EnemyCount = 0;
   s.LevelState.SpawnEnabled = true;
@@ -140,30 +145,9 @@ void Game::StartLevel() {
   s.LevelState.TripleShot = false;
 }
 
-void Game::RestartClientEnemies() {
-  state_.FirstLiveEnemy = 1;
-  state_.EnemyCount = 0;
-}
-
 void Game::ClearLevel() {
-  GameState &s = state_;
-  SpriteWorld &world = sprites_;
-  for (int j = 0; j <= kLastEnemy; ++j) {
-    EnemyRec &e = s.Enemies[j];
-    world.Release(kEnExpl, j);
-    world.Release(e.Sprite);
-    e.Gone = false;
-    e.Exploding = false;
-  }
-  // Only slots that were given a sprite can hold one or be in flight.
-  s.SpriteSlots.ForEach([&](int n) {
-    world.Release(s.Projectiles[n].Sprite);
-    s.SetProjectileActive(n, false);
-  });
-  s.SpriteSlots.Clear();
-  for (Int16 &count : s.EnemySpriteCount) {
-    count = 0;
-  }
+  parts_.enemies.Clear();
+  parts_.pool.Clear();
 }
 
 void Game::DestroyWindow() {
@@ -190,7 +174,7 @@ void Game::PauseGame() {
     return;
   }
   mainAutomation_->SetEnabled(false);
-  platform_.messageBox.Show(kPauseMessage, kAppTitle);
+  seams_.messageBox.Show(kPauseMessage, kAppTitle);
   mainAutomation_->SetEnabled(true);
 }
 

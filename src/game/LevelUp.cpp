@@ -1,8 +1,9 @@
 // The level-up banner between two levels.
+#include "game/Enemies.h"
 #include "game/Game.h"
 #include "game/GameState.h"
 #include "net/LinkText.h"
-#include "platform/Platform.h"
+#include "platform/Services.h"
 
 namespace brakmoor {
 
@@ -24,16 +25,17 @@ void Game::ShowLevelUp() {
   mainAutomation_->SetEnabled(false);
   msgTimer_->SetEnabled(false);
   banner_->SetText(LevelUpText(s.CurrentLevel));
-  banner_->Place((ScreenWidth() - kBannerWidth) / 2, (ScreenHeight() - kBannerHeight) / 2);
+  banner_->Place((seams_.screen.Width() - kBannerWidth) / 2,
+                 (seams_.screen.Height() - kBannerHeight) / 2);
   banner_->Show();
   ClearLevel();
   if (s.GameMode.NetworkGame && !s.GameMode.IsHost) {
-    RestartClientEnemies();
+    parts_.enemies.RestartClientEnemies();
   }
   if (s.CurrentLevel == 2) {
     msgTimer_->SetInterval(kLevel2BannerMs);
     // Played directly, outside the sound gate: it cuts off whatever plays and leaves the gate.
-    platform_.soundOutput.PlayAsync(platform_.files.ProgramFolder() + kLevel2Call);
+    seams_.soundOutput.PlayAsync(seams_.files.ProgramFolder() + kLevel2Call);
   } else {
     msgTimer_->SetInterval(kBannerMs);
   }
@@ -56,9 +58,12 @@ void Game::EndLevelUp() {
   }
 }
 
+bool Game::BannerWaiting() const { return msgTimer_->Enabled(); }
+int Game::BannerMs() const { return msgTimer_->Interval(); }
+
 void Game::BannerKeyPress(int charCode) {
   if (charCode == kCharEsc) {
-    platform_.process.ExitNow(0);
+    seams_.process.ExitNow(0);
   }
 }
 

@@ -1,9 +1,12 @@
 #include "game/LinkReceiver.h"
 
 #include "common/Rounding.h"
-#include "game/Script.h"
+#include "game/Enemies.h"
 #include "game/Game.h"
 #include "game/GameState.h"
+#include "game/Players.h"
+#include "game/Script.h"
+#include "game/ShipHits.h"
 #include "game/Sprites.h"
 #include "net/LinkText.h"
 #include "platform/Services.h"
@@ -41,7 +44,7 @@ void LinkReceiver::HandleLine(const std::string &line) {
       PlaceOtherShip(text);
     } else if (text.starts_with("PL_LSR ")) {
       PlaceOtherShip(text);
-      game_.PlayerFire(1);
+      players_.PlayerFire(1);
     } else if (text.starts_with("CREATE ")) {
       CreateEnemy(text);
     } else if (text.starts_with("SETVAR ")) {
@@ -56,10 +59,10 @@ void LinkReceiver::HandleLine(const std::string &line) {
         game_.ShowLevelUp();
       }
     } else if (text.starts_with("START")) {
-      game_.MainAutomation().SetEnabled(true);
+      game_.Resume();
       sprites_.SetVisible(UnitSprite(1), true);
     } else if (text.starts_with("DIED")) {
-      game_.KillPlayer(1);
+      hits_.KillPlayer(1);
     }
     // Anything else, EN_LSR among them, is ignored.
   });
@@ -94,7 +97,7 @@ void LinkReceiver::CreateEnemy(std::string_view line) {
   const Int16 oldType = e.Type;
   e.Type = Int16(type);
   try {
-    game_.AttachEnemySprite(index);
+    enemies_.AttachEnemySprite(index);
   } catch (const StepFailure &) {
     e.Type = oldType;
     throw;

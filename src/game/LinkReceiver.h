@@ -5,9 +5,12 @@
 
 namespace brakmoor {
 
+class EnemyForce;
 class Game;
+class PlayerControl;
 class Script;
 class Screen;
+class ShipHits;
 class SpriteWorld;
 struct GameState;
 
@@ -18,8 +21,9 @@ struct GameState;
 class LinkReceiver {
 public:
   LinkReceiver(GameState &state, SpriteWorld &sprites, const Screen &screen, Game &game,
-               Script &script)
-      : state_(state), sprites_(sprites), screen_(screen), game_(game), script_(script) {}
+               PlayerControl &players, ShipHits &hits, EnemyForce &enemies, Script &script)
+      : state_(state), sprites_(sprites), screen_(screen), game_(game), players_(players),
+        hits_(hits), enemies_(enemies), script_(script) {}
 
   // One complete line, ending with its CR.
   void HandleLine(const std::string &line);
@@ -32,6 +36,9 @@ private:
   SpriteWorld &sprites_;
   const Screen &screen_;
   Game &game_;
+  PlayerControl &players_;
+  ShipHits &hits_;
+  EnemyForce &enemies_;
   Script &script_;
 };
 

@@ -1,11 +1,13 @@
 // Player control: the keyboard, the mouse and the players' lasers.
+#include "game/Players.h"
+
 #include "common/Rounding.h"
-#include "game/Game.h"
 #include "game/GameState.h"
+#include "game/Projectiles.h"
 #include "game/Sprites.h"
 #include "net/Link.h"
 #include "net/LinkText.h"
-#include "platform/Platform.h"
+#include "platform/Services.h"
 
 namespace brakmoor {
 
@@ -18,9 +20,9 @@ constexpr char kUnknownPlayerMessage[] = "Unknown player selected";
 constexpr char kUnknownPlayerTitle[] = "Error";
 } // namespace
 
-void Game::ResetPlayer(int k) {
+void PlayerControl::ResetPlayer(int k) {
   if (k != 0 && k != 1) {
-    platform_.messageBox.Show(kUnknownPlayerMessage, kUnknownPlayerTitle);
+    messageBox_.Show(kUnknownPlayerMessage, kUnknownPlayerTitle);
     return;
   }
   PlayerRec &player = state_.Players[k];
@@ -31,12 +33,12 @@ void Game::ResetPlayer(int k) {
   sprites_.Edit(player.Sprite).Top = 0;
 }
 
-void Game::HandlePlayerKeys() {
+void PlayerControl::HandlePlayerKeys() {
   const PlayerRec &p = state_.Players[0];
   if (!p.Alive) {
     return;
   }
-  const Keyboard &keys = platform_.keyboard;
+  const Keyboard &keys = keyboard_;
   SpriteWorld &world = sprites_;
   if (keys.IsDown(Keyboard::Key::Space)) {
     RunStep([&] { PlayerFire(0); });
@@ -52,8 +54,8 @@ void Game::HandlePlayerKeys() {
       }
     });
   };
-  const float W = ScreenWidth();
-  const float H = ScreenHeight();
+  const float W = screen_.Width();
+  const float H = screen_.Height();
   step(
       Keyboard::Key::Left, [](const Sprite &s) { return s.Left > 0; },
       [](Sprite &s) { s.Left -= kKeyStepX; });
@@ -68,15 +70,15 @@ void Game::HandlePlayerKeys() {
       [](Sprite &s) { s.Top += kKeyStepY; });
 }
 
-void Game::MouseMove(float x, float y) {
+void PlayerControl::MouseMove(float x, float y) {
   GameState &s = state_;
-  if (!mainAutomation_->Enabled()) {
+  if (!ticking()) {
     return;
   }
   const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
-  const float W = ScreenWidth();
-  const float H = ScreenHeight();
-  const Screen &screen = platform_.screen;
+  const float W = screen_.Width();
+  const float H = screen_.Height();
+  const Screen &screen = screen_;
   const int tpp = screen.TwipsPerPixel();
   if (s.Players[k].Alive) {
     SpriteWorld &world = sprites_;
@@ -85,14 +87,14 @@ void Game::MouseMove(float x, float y) {
     const float oldTop = ship.Top;
     if (x == 0 || x > W - kMouseEdge) {
       // Back to the vertical centre line; the next motion is measured from there.
-      platform_.pointer.Place(screen.WidthPixels() / 2, static_cast<int>(y) / tpp);
+      pointer_.Place(screen.WidthPixels() / 2, static_cast<int>(y) / tpp);
       s.LastMouseX = W / 2;
       return;
     }
     ship.Left += x - s.LastMouseX;
     if (y == 0 || y > H - kMouseEdge) {
       // Deliberate: the horizontal move just made stays, untested and unsent.
-      platform_.pointer.Place(static_cast<int>(x) / tpp, screen.HeightPixels() / 2);
+      pointer_.Place(static_cast<int>(x) / tpp, screen.HeightPixels() / 2);
       s.LastMouseY = static_cast<std::int32_t>(RoundHalfEven(H / 2));
       return;
     }
@@ -109,9 +111,9 @@ void Game::MouseMove(float x, float y) {
   s.LastMouseY = static_cast<std::int32_t>(RoundHalfEven(y));
 }
 
-void Game::MouseDown() {
+void PlayerControl::MouseDown() {
   GameState &s = state_;
-  if (!mainAutomation_->Enabled()) {
+  if (!ticking()) {
     return;
   }
   const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
@@ -120,7 +122,7 @@ void Game::MouseDown() {
   }
 }
 
-void Game::PlayerFire(int k) {
+void PlayerControl::PlayerFire(int k) {
   GameState &s = state_;
   const Sprite &ship = sprites_.Get(UnitSprite(k));
   const Int16 y = RoundToInt16(ship.Top + ship.Height);
@@ -137,13 +139,11 @@ void Game::PlayerFire(int k) {
   }
 }
 
-void Game::LaunchPlayerLaser(int, Int16 x, Int16 y) {
-  const int n = AdvanceCursor();
-  const SpriteRef sprite = sprites_.Make(kPlLaser, n);
-  LaunchProjectile(sprite, x, y, kPlayerLaserVelocity);
+void PlayerControl::LaunchPlayerLaser(int, Int16 x, Int16 y) {
+  pool_.Launch(kPlLaser, x, y, kPlayerLaserVelocity);
 }
 
-void Game::SendPlayerPosition() {
+void PlayerControl::SendPlayerPosition() {
   if (!state_.GameMode.NetworkGame) {
     return; // no line to build
   }

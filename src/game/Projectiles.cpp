@@ -1,21 +1,15 @@
-// The projectile pool and the hits on ships.
-#include "audio/Sound.h"
-#include "common/Rounding.h"
-#include "game/Game.h"
+// The projectile pool.
+#include "game/Projectiles.h"
+
 #include "game/GameState.h"
-#include "game/Sprites.h"
-#include "net/Link.h"
-#include "net/LinkText.h"
-#include "platform/Random.h"
 
 namespace brakmoor {
 
 namespace {
 constexpr int kLastCursorBeforeWrap = 15999;
-constexpr int kDeathCries[] = {sound_id::kArgh1, sound_id::kArgh2, sound_id::kArgh3};
 } // namespace
 
-int Game::AdvanceCursor() {
+int ProjectilePool::AdvanceCursor() {
   GameState &s = state_;
   s.ProjectileCursor = s.ProjectileCursor > kLastCursorBeforeWrap ? 0 : s.ProjectileCursor + 1;
   // The pool never looks for a free slot. A slot whose laser hit an enemy still holds its hidden
@@ -27,7 +21,14 @@ int Game::AdvanceCursor() {
   return s.ProjectileCursor;
 }
 
-void Game::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16 top, Int16 velocity) {
+void ProjectilePool::Launch(int family, Int16 left, Int16 top, Int16 velocity) {
+  const int n = AdvanceCursor();
+  const SpriteRef sprite = sprites_.Make(family, n);
+  LaunchProjectile(sprite, left, top, velocity);
+}
+
+void ProjectilePool::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16 top,
+                                      Int16 velocity) {
   GameState &s = state_;
   SpriteWorld &world = sprites_;
   Sprite &shown = world.Edit(sprite);
@@ -41,58 +42,16 @@ void Game::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16 top, Int1
   s.SetProjectileActive(s.ProjectileCursor, true);
 }
 
-void Game::PlayerHit(int k) {
+void ProjectilePool::Clear() {
   GameState &s = state_;
-  if (link_.IsRemote(k)) {
-    return; // the other computer decides about its own ship and reports a death
-  }
-  if (s.Players[k].Damaged) {
-    KillPlayer(k);
-  } else {
-    ApplyPlayerHit(k, static_cast<int>(IntFloor(random_.Rnd() * 2)));
-  }
+  // Only slots that were given a sprite can hold one or be in flight.
+  s.SpriteSlots.ForEach([&](int n) {
+    sprites_.Release(s.Projectiles[n].Sprite);
+    s.SetProjectileActive(n, false);
+  });
+  s.SpriteSlots.Clear();
 }
 
-void Game::ApplyPlayerHit(int k, int r) {
-  if (r == 0) {
-    state_.Players[k].Damaged = true;
-  } else {
-    KillPlayer(k);
-  }
-}
-
-void Game::KillPlayer(int k) {
-  GameState &s = state_;
-  SpriteWorld &world = sprites_;
-  PlayerRec &p = s.Players[k];
-  p.Damaged = false;
-  p.Alive = false;
-  RunStep([&] { p.Lives -= 1; });
-  p.RespawnTicks = 0;
-  const SpriteRef ship = UnitSprite(k);
-  RunStep([&] {
-    const SpriteRef explosion = PlayerExplosion(k);
-    world.ToBack(explosion);
-    Sprite &blast = world.Edit(explosion);
-    blast.Left = world.Get(ship).Left;
-    blast.Top = world.Get(ship).Top;
-    blast.Visible = true;
-  });
-  RunStep([&] {
-    Sprite &sprite = world.Edit(ship);
-    if (p.Lives == 0) {
-      sprite.Visible = false;
-    } else {
-      sprite.Top = -sprite.Height; // just above the screen, still shown
-    }
-  });
-  RunStep([&] {
-    const int r = static_cast<int>(IntFloor(random_.Rnd() * 3));
-    sound_.PlaySoundId(kDeathCries[r], false);
-  });
-  if (k == 0) {
-    link_.Send(link::DiedLine());
-  }
-}
+void ProjectilePool::Restart() { state_.ProjectileCursor = 0; }
 
 } // namespace brakmoor

@@ -1,14 +1,20 @@
 // The 50 ms tick: seven phases in a fixed order. A step that fails is skipped and the tick goes
 // on with the next one; everything that already happened stays.
+#include "game/Tick.h"
+
 #include "audio/Chatter.h"
 #include "audio/Sound.h"
 #include "common/Rounding.h"
-#include "game/Game.h"
+#include "game/Enemies.h"
 #include "game/GameState.h"
+#include "game/Players.h"
+#include "game/ProjectileFlight.h"
+#include "game/ShipHits.h"
 #include "game/Sprites.h"
 #include "net/Link.h"
 #include "net/LinkText.h"
 #include "platform/Random.h"
+#include "platform/Services.h"
 
 namespace brakmoor {
 
@@ -22,7 +28,7 @@ constexpr int kEnemyExplosionTicks = 10;
 constexpr int kSoundTickMs = 50;
 } // namespace
 
-void Game::MainTick() {
+void GameTick::MainTick() {
   GameState &s = state_;
   const Link::TickLines tickLines(link_);
   // Phase 1: count.
@@ -35,7 +41,7 @@ void Game::MainTick() {
     }
   });
   // Phase 3: the keyboard.
-  RunStep([&] { HandlePlayerKeys(); });
+  RunStep([&] { players_.HandlePlayerKeys(); });
   // Phase 4: dead ships slide back in.
   TickRespawn();
   // Phase 5: every 11 ticks, chatter, a new enemy and the purge.
@@ -47,10 +53,10 @@ void Game::MainTick() {
     TickEnemies();
   }
   // Phase 7: projectiles move and hit.
-  TickProjectiles();
+  flight_.TickProjectiles();
 }
 
-void Game::TickRespawn() {
+void GameTick::TickRespawn() {
   GameState &s = state_;
   SpriteWorld &world = sprites_;
   for (int k = 0; k < kPlayerCount; ++k) {
@@ -80,7 +86,7 @@ void Game::TickRespawn() {
   }
 }
 
-void Game::TickPeriodic() {
+void GameTick::TickPeriodic() {
   GameState &s = state_;
   SpriteWorld &world = sprites_;
   RunStep([&] {
@@ -96,7 +102,7 @@ void Game::TickPeriodic() {
     s.EnemyCount += 1;
     EnemyRec &e = s.Enemies[s.EnemyCount];
     Sprite &sprite = world.Edit(e.Sprite); // an enemy without a sprite never becomes active
-    sprite.Top = ScreenHeight();
+    sprite.Top = screen_.Height();
     sprite.Visible = true;
     e.Active = true;
     link_.SendAsHost(link::CreateLine(e.Type, sprite.Left, e.Speed));
@@ -118,10 +124,10 @@ void Game::TickPeriodic() {
   });
 }
 
-void Game::TickEnemies() {
+void GameTick::TickEnemies() {
   GameState &s = state_;
   SpriteWorld &world = sprites_;
-  const float H = ScreenHeight();
+  const float H = screen_.Height();
   // The range is read as it stands when each enemy comes up: a kill during the pass cannot
   // change it, but a level change clears the sprites and ends every test.
   for (int j = s.FirstLiveEnemy; j <= s.EnemyCount; ++j) {
@@ -183,109 +189,15 @@ void Game::TickEnemies() {
           const Sprite &enemy = world.Get(e.Sprite);
           if (enemy.Top > ship.Top + ship.Height) {
             if (s.SpawnRules.EnemiesFire && IntFloor(random_.Rnd() * 10) == 5) {
-              EnemyFire(j);
+              enemies_.EnemyFire(j);
             }
           } else if (!(ship.Top > enemy.Top + enemy.Height)) {
-            PlayerHit(k);
+            hits_.PlayerHit(k);
           }
         });
       }
     });
   }
-}
-
-void Game::TickProjectiles() {
-  // Only the slots in flight are visited, in slot order; a slot that a hit or a level change
-  // makes inactive before its turn is not visited.
-  hitGridBuilt_ = false;
-  tickH_ = ScreenHeight();
-  state_.ActiveSlots.ForEach([this](int n) { TickProjectile(n); });
-}
-
-void Game::TickProjectile(int n) {
-  GameState &s = state_;
-  SpriteWorld &world = sprites_;
-  ProjectileRec &p = s.Projectiles[n];
-  Sprite *shot = world.TryEdit(p.Sprite);
-  if (shot == nullptr) {
-    return;
-  }
-  const int velocity = p.Velocity;
-  if (velocity > 0) {
-    if (LaserHits(n, *shot)) {
-      shot = world.TryEdit(p.Sprite); // a kill may have changed the level and released it
-      if (shot == nullptr) {
-        return;
-      }
-    }
-  } else if (velocity < 0) {
-    for (int k = 0; k < kPlayerCount; ++k) {
-      RunStep([&] {
-        const Sprite *ship = world.TryGet(s.Players[k].Sprite);
-        if (!s.Players[k].Alive || ship == nullptr) {
-          return;
-        }
-        // Deliberate: the shot is not removed by a hit; it flies on and may hit again.
-        if (ship->Left < shot->Left && ship->Left + ship->Width > shot->Left + shot->Width &&
-            !(shot->Top > ship->Top + ship->Height) && !(shot->Top + shot->Height < ship->Top)) {
-          PlayerHit(k);
-        }
-      });
-    }
-  }
-  // Movement, also for a laser that hit in this tick.
-  const bool gone = velocity > 0 ? shot->Top > tickH_ : shot->Top < 0;
-  if (gone) {
-    s.SetProjectileActive(n, false);
-    world.Release(p.Sprite);
-  } else {
-    shot->Top += static_cast<float>(velocity);
-  }
-}
-
-// A player laser against the shown enemies of the live range, in index order. Deliberate: a
-// laser damages every shown enemy it overlaps in this tick, not only the first.
-bool Game::LaserHits(int n, const Sprite &laser) {
-  GameState &s = state_;
-  SpriteWorld &world = sprites_;
-  ProjectileRec &p = s.Projectiles[n];
-  if (!hitGridBuilt_) {
-    hitGrid_.Build(s, world, ScreenWidth(), tickH_);
-    hitGridBuilt_ = true;
-  }
-  const float left = laser.Left;
-  const float right = laser.Left + laser.Width;
-  const float top = laser.Top;
-  const float bottom = laser.Top + laser.Height;
-  if (hitGrid_.OutOfReach(left, right, top, bottom)) {
-    return false;
-  }
-  bool hit = false;
-  hitGrid_.ForCandidates(left, top, bottom, [&](const HitGrid::Entry &box) {
-    // Enemies do not move in this pass: the box as filed decides the geometry. Whether the enemy
-    // is still shown, and both sprites still exist, is tested as each one comes up.
-    if (!(box.left < left) || !(box.right > right) || bottom < box.top || top > box.bottom) {
-      return;
-    }
-    const int i = box.index;
-    RunStep([&] {
-      EnemyRec &e = s.Enemies[i];
-      const Sprite *enemy = world.TryGet(e.Sprite);
-      if (enemy == nullptr || !enemy->Visible || world.TryGet(p.Sprite) == nullptr) {
-        return;
-      }
-      hit = true;
-      e.HitPoints -= 1;
-      if (e.HitPoints == 0) {
-        RunStep([&] { DestroyEnemy(i); });
-      }
-      if (Sprite *spent = world.TryEdit(p.Sprite)) {
-        spent->Visible = false;
-      }
-      s.SetProjectileActive(n, false);
-    });
-  });
-  return hit;
 }
 
 } // namespace brakmoor

@@ -1,6 +1,7 @@
 #include "game/WndMain.h"
 
 #include "game/Game.h"
+#include "game/Players.h"
 #include "game/Sprites.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -46,9 +47,10 @@ QPixmap BackgroundPicture(const Screen &screen) {
 }
 } // namespace
 
-WndMain::WndMain(Game &game, SpriteWorld &sprites, const Screen &screen, qt::QtKeyboard &keyboard)
-    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), game_(game), sprites_(sprites),
-      screen_(screen), keyboard_(keyboard),
+WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, const Screen &screen,
+                 qt::QtKeyboard &keyboard)
+    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), game_(game), players_(players),
+      sprites_(sprites), screen_(screen), keyboard_(keyboard),
       painter_(FamilyPictures(), screen.TwipsPerPixel(), ScreenRatio()),
       background_(BackgroundPicture(screen)) {
   setWindowTitle(QString::fromLatin1(kCaption));
@@ -148,10 +150,10 @@ void WndMain::mouseMoveEvent(QMouseEvent *event) {
   // The window covers the screen: its coordinates are the screen's, in twips for the rules.
   const float tpp = static_cast<float>(screen_.TwipsPerPixel());
   const QPointF at = event->position();
-  game_.MouseMove(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp);
+  players_.MouseMove(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp);
 }
 
-void WndMain::mousePressEvent(QMouseEvent *) { game_.MouseDown(); }
+void WndMain::mousePressEvent(QMouseEvent *) { players_.MouseDown(); }
 
 void WndMain::focusOutEvent(QFocusEvent *event) {
   keyboard_.Clear();

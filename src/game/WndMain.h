@@ -13,6 +13,7 @@
 namespace brakmoor {
 
 class Game;
+class PlayerControl;
 class SpriteWorld;
 namespace qt {
 class QtKeyboard;
@@ -23,7 +24,8 @@ class QtKeyboard;
 class WndMain : public qt::WindowOf<QWidget> {
   Q_OBJECT
 public:
-  WndMain(Game &game, SpriteWorld &sprites, const Screen &screen, qt::QtKeyboard &keyboard);
+  WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, const Screen &screen,
+          qt::QtKeyboard &keyboard);
 
   void Show() override;
 
@@ -42,6 +44,7 @@ private:
   void ScheduleRepaint();
 
   Game &game_;
+  PlayerControl &players_;
   SpriteWorld &sprites_;
   const Screen &screen_;
   qt::QtKeyboard &keyboard_;

@@ -82,7 +82,7 @@ TEST(NetworkGameThroughLatency, BothSidesPlayTwoLevelsAndALeavingPeerStillEndsTh
   GameState &c = g.client.state();
   g.host.program.network.CreateClicked();
   g.client.program.network.ConnectClicked("host.far.away");
-  ASSERT_TRUE(SpinUntil([&] { return g.client.program.game.MainAutomation().Enabled(); }));
+  ASSERT_TRUE(SpinUntil([&] { return g.client.program.game.Running(); }));
   EXPECT_TRUE(c.SpawnRules.EnemiesFire) << "the start list reached the client before START";
 
   // The client's ship moves right for a second: the host's copy follows each step, once the
@@ -115,7 +115,7 @@ TEST(NetworkGameThroughLatency, BothSidesPlayTwoLevelsAndALeavingPeerStillEndsTh
   ASSERT_GE(h.EnemyCount, 7);
   EXPECT_TRUE(SpinUntil([&] { return g.SameEnemies(); }, 2000)) << g.SameEnemies().message();
   QElapsedTimer bannerGap;
-  g.host.program.game.DestroyEnemy(h.FirstLiveEnemy);
+  g.host.program.enemies.DestroyEnemy(h.FirstLiveEnemy);
   bannerGap.start();
   ASSERT_TRUE(g.host.banner.visible);
   EXPECT_TRUE(SpinUntil([&] { return g.client.banner.visible && c.CurrentLevel == 2; }, 2000));
@@ -139,7 +139,7 @@ TEST(NetworkGameThroughLatency, BothSidesPlayTwoLevelsAndALeavingPeerStillEndsTh
   leaveGap.start();
   EXPECT_TRUE(SpinUntil([&] { return g.host.errorBanner.visible; }, 3000));
   const qint64 leaveLagMs = leaveGap.elapsed();
-  EXPECT_FALSE(g.host.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(g.host.program.game.Running());
   EXPECT_TRUE(g.host.titleWindow.visible);
 
   std::cout << "through a " << kRelayDelayMs << " ms relay: the other ship's steps shown at most "

@@ -43,7 +43,7 @@ struct LoopbackGame {
     client.program.title.NetworkChosen();
     client.program.network.JoinClicked();
     client.program.network.ConnectClicked(address);
-    return SpinUntil([&] { return client.program.game.MainAutomation().Enabled(); });
+    return SpinUntil([&] { return client.program.game.Running(); });
   }
   // Both clocks advance by ticks; the sockets deliver in between.
   void Ticks(int n) {
@@ -62,7 +62,7 @@ TEST_P(NetworkGameOverLoopback, BothSidesPlayTheSameGame) {
   ASSERT_TRUE(g.Start(GetParam()));
   GameState &h = g.host.state();
   GameState &c = g.client.state();
-  EXPECT_TRUE(g.host.program.game.MainAutomation().Enabled());
+  EXPECT_TRUE(g.host.program.game.Running());
   EXPECT_TRUE(c.SpawnRules.EnemiesFire) << "the start list's SETVAR came before START";
   EXPECT_EQ(g.host.program.link.sckServ().State(), TcpSocket::kClosed);
 
@@ -89,11 +89,11 @@ TEST_P(NetworkGameOverLoopback, BothSidesPlayTheSameGame) {
 
   // A death on the host costs the client's copy a life.
   const int lives = c.Players[1].Lives;
-  g.host.program.game.KillPlayer(0);
+  g.host.program.hits.KillPlayer(0);
   EXPECT_TRUE(SpinUntil([&] { return c.Players[1].Lives == lives - 1; }));
 
   // The host's kill trigger raises the level: both banners open.
-  g.host.program.game.DestroyEnemy(h.FirstLiveEnemy);
+  g.host.program.enemies.DestroyEnemy(h.FirstLiveEnemy);
   EXPECT_EQ(h.CurrentLevel, 2);
   EXPECT_TRUE(g.host.banner.visible);
   EXPECT_TRUE(SpinUntil([&] { return c.CurrentLevel == 2 && g.client.banner.visible; }));
@@ -144,8 +144,8 @@ TEST(NetworkGameSetup, ASecondClientIsRefused) {
   late.program.network.JoinClicked();
   late.program.network.ConnectClicked("127.0.0.1");
   EXPECT_TRUE(SpinUntil([&] { return late.errorBanner.visible; }));
-  EXPECT_FALSE(late.program.game.MainAutomation().Enabled());
-  EXPECT_TRUE(g.host.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(late.program.game.Running());
+  EXPECT_TRUE(g.host.program.game.Running());
   EXPECT_FALSE(g.host.errorBanner.visible);
 }
 

@@ -18,7 +18,7 @@ struct Scene : TestProgram {
     state().FirstLiveEnemy = 1;
     state().LevelState.SpawnEnabled = false;
     state().SpawnRules.EnemiesFire = false;
-    program.game.MainAutomation().SetEnabled(true);
+    program.game.Resume();
   }
 
   Game &game() { return program.game; }
@@ -53,7 +53,7 @@ struct Scene : TestProgram {
 
   // Launches a shot of the kind at the place, as the launchers do; returns its slot.
   int AddPlayerLaser(float left, float top) {
-    game().LaunchPlayerLaser(0, RoundToInt16(left), RoundToInt16(top));
+    program.players.LaunchPlayerLaser(0, RoundToInt16(left), RoundToInt16(top));
     return state().ProjectileCursor;
   }
   const Sprite &Shot(int n) { return sprites().Get(state().Projectiles[n].Sprite); }

@@ -48,7 +48,7 @@ TEST(Mouse, FollowsRelativeMotionAndKeepsEachCoordinateOnTheScreen) {
   t.PlaceShip(0, 3000, 2000);
   t.state().LastMouseX = 1000;
   t.state().LastMouseY = 1000;
-  t.game().MouseMove(1600, 1300);
+  t.program.players.MouseMove(1600, 1300);
   EXPECT_EQ(t.Ship(0).Left, 3600);
   EXPECT_EQ(t.Ship(0).Top, 2300);
   EXPECT_EQ(t.state().LastMouseX, 1600);
@@ -56,7 +56,7 @@ TEST(Mouse, FollowsRelativeMotionAndKeepsEachCoordinateOnTheScreen) {
 
   // A motion that takes the right edge past W keeps the old Left but moves vertically.
   t.PlaceShip(0, W - 1000, 2000);
-  t.game().MouseMove(1800, 1500.5f);
+  t.program.players.MouseMove(1800, 1500.5f);
   EXPECT_EQ(t.Ship(0).Left, W - 1000);
   EXPECT_EQ(t.Ship(0).Top, 2200.5f) << "the motion itself is not rounded";
   EXPECT_EQ(t.state().LastMouseY, 1500) << "rounded half to even";
@@ -68,7 +68,7 @@ TEST(Mouse, EdgesRecentreThePointerAndEndTheEvent) {
   t.state().LastMouseX = 1000;
   t.state().LastMouseY = 1000;
 
-  t.game().MouseMove(0, 1500); // left edge
+  t.program.players.MouseMove(0, 1500); // left edge
   EXPECT_EQ(t.Ship(0).Left, 3000);
   EXPECT_EQ(t.state().LastMouseX, W / 2);
   EXPECT_EQ(t.state().LastMouseY, 1000);
@@ -76,30 +76,30 @@ TEST(Mouse, EdgesRecentreThePointerAndEndTheEvent) {
   EXPECT_EQ(t.sim.pointer.placed[0], (std::pair<int, int>{512, 100}));
 
   t.state().LastMouseX = 1000;
-  t.game().MouseMove(W - 29, 1500); // within the right margin
+  t.program.players.MouseMove(W - 29, 1500); // within the right margin
   EXPECT_EQ(t.state().LastMouseX, W / 2);
   EXPECT_EQ(t.Ship(0).Left, 3000);
 
   // Bottom margin: the horizontal move already made stays; LastMouseX keeps its value.
   t.state().LastMouseX = 1000;
-  t.game().MouseMove(1200, H - 10);
+  t.program.players.MouseMove(1200, H - 10);
   EXPECT_EQ(t.Ship(0).Left, 3200);
   EXPECT_EQ(t.Ship(0).Top, 2000);
   EXPECT_EQ(t.state().LastMouseX, 1000);
   EXPECT_EQ(t.state().LastMouseY, 5760);
   EXPECT_EQ(t.sim.pointer.placed.back(), (std::pair<int, int>{80, 384}));
 
-  t.game().MouseMove(1200, 0); // top edge
+  t.program.players.MouseMove(1200, 0); // top edge
   EXPECT_EQ(t.Ship(0).Left, 3400);
   EXPECT_EQ(t.state().LastMouseY, 5760);
 }
 
 TEST(Mouse, IgnoredWhileTheTickIsStoppedAndDrivesPlayerOneInATwoPlayerGame) {
   Scene t;
-  t.game().MainAutomation().SetEnabled(false);
+  t.game().Halt();
   t.state().LastMouseX = 1000;
-  t.game().MouseMove(1500, 1500);
-  t.game().MouseDown();
+  t.program.players.MouseMove(1500, 1500);
+  t.program.players.MouseDown();
   EXPECT_EQ(t.state().LastMouseX, 1000);
   EXPECT_EQ(t.state().ProjectileCursor, 0);
 
@@ -108,10 +108,10 @@ TEST(Mouse, IgnoredWhileTheTickIsStoppedAndDrivesPlayerOneInATwoPlayerGame) {
   two.PlaceShip(1, 6000, 2000);
   two.state().LastMouseX = 1000;
   two.state().LastMouseY = 1000;
-  two.game().MouseMove(1100, 1000);
+  two.program.players.MouseMove(1100, 1000);
   EXPECT_EQ(two.Ship(0).Left, 3000);
   EXPECT_EQ(two.Ship(1).Left, 6100);
-  two.game().MouseDown();
+  two.program.players.MouseDown();
   EXPECT_EQ(two.Shot(1).Left, 6100 + 450) << "a click fires player 1";
   two.sim.keyboard.down = {Key::Right};
   two.Tick();
@@ -124,7 +124,7 @@ TEST(Fire, TripleShotLeavesCentreLeftRightAndSendsOneLine) {
   t.sckNet().state = TcpSocket::kConnected;
   t.state().LevelState.TripleShot = true;
   t.PlaceShip(0, 3000.25f, 200);
-  t.game().PlayerFire(0);
+  t.program.players.PlayerFire(0);
   ASSERT_EQ(t.state().ProjectileCursor, 3);
   EXPECT_EQ(t.Shot(1).Left, 3450);
   EXPECT_EQ(t.Shot(2).Left, 3000);
@@ -155,7 +155,7 @@ TEST(EnemyFire, ShotPositionsKindsAndVelocitiesPerType) {
     Scene t;
     t.sckNet().state = TcpSocket::kConnected; // a send would be recorded
     const int j = t.AddEnemy(c.type, 1000, 6000.5f);
-    t.game().EnemyFire(j);
+    t.program.enemies.EnemyFire(j);
     ASSERT_EQ(t.state().ProjectileCursor, static_cast<int>(c.xs.size())) << c.type;
     for (std::size_t i = 0; i < c.xs.size(); ++i) {
       const int n = static_cast<int>(i) + 1;
@@ -171,11 +171,11 @@ TEST(EnemyFire, ShotPositionsKindsAndVelocitiesPerType) {
 TEST(EnemyFire, OnlyTheHostSendsEnLsr) {
   Scene host(GameModeRec{false, true, true});
   host.sckNet().state = TcpSocket::kConnected;
-  host.game().EnemyFire(host.AddEnemy(0, 1000, 6000));
+  host.program.enemies.EnemyFire(host.AddEnemy(0, 1000, 6000));
   EXPECT_EQ(host.sckNet().sent, "EN_LSR  1\r");
   Scene client(GameModeRec{false, true, false});
   client.sckNet().state = TcpSocket::kConnected;
-  client.game().EnemyFire(client.AddEnemy(0, 1000, 6000));
+  client.program.enemies.EnemyFire(client.AddEnemy(0, 1000, 6000));
   EXPECT_TRUE(client.sckNet().sent.empty());
 }
 
@@ -183,13 +183,13 @@ TEST(Pool, LaunchesRunThroughTheSlotsAndWrapAfter16000) {
   Scene t;
   t.PlaceShip(0, 3000, 200);
   for (int i = 1; i <= 16000; ++i) {
-    t.game().PlayerFire(0);
+    t.program.players.PlayerFire(0);
   }
   EXPECT_EQ(t.state().ProjectileCursor, 16000);
   EXPECT_FALSE(t.state().Projectiles[0].Active);
-  t.game().PlayerFire(0);
+  t.program.players.PlayerFire(0);
   EXPECT_EQ(t.state().ProjectileCursor, 0);
-  t.game().PlayerFire(0);
+  t.program.players.PlayerFire(0);
   EXPECT_EQ(t.state().ProjectileCursor, 1);
   EXPECT_EQ(t.sprites().InstanceCount(kPlLaser), 16001) << "a relaunch replaces the old sprite";
   EXPECT_EQ(t.state().ActiveSlots.Count(), 16001);
@@ -199,7 +199,7 @@ TEST(Pool, LaunchesRunThroughTheSlotsAndWrapAfter16000) {
     t.program.game.ClearLevel();
     EXPECT_EQ(t.sprites().InstanceCount(kPlLaser), 0) << "round " << round;
     EXPECT_EQ(t.state().ActiveSlots.Count(), 0) << "round " << round;
-    t.game().PlayerFire(0);
+    t.program.players.PlayerFire(0);
   }
 }
 
@@ -211,7 +211,7 @@ TEST(Pool, ASpentLaserSlotIsReusedWithoutALeftoverSprite) {
   ASSERT_FALSE(t.state().Projectiles[n].Active);
   ASSERT_TRUE(t.sprites().Exists(kPlLaser, n));
   t.state().ProjectileCursor = n - 1; // a full lap later the cursor comes back to it
-  t.game().LaunchEnemyShot(j, 1400, 9000);
+  t.program.enemies.LaunchEnemyShot(j, 1400, 9000);
   EXPECT_FALSE(t.sprites().Exists(kPlLaser, n));
   EXPECT_TRUE(t.sprites().Exists(kEnLaser, n));
   EXPECT_TRUE(t.state().Projectiles[n].Active);

@@ -155,7 +155,7 @@ TEST(EnemiesLeave, AtTheTopOnceWhollyAboveTheScreen) {
 TEST(Explosion, CentredOnTheEnemyShownForTenTicksThenPurged) {
   EnemyScene t(0, 5000, 6000, 100);
   const float width = t.EnemySprite(1).Width;
-  t.game().DestroyEnemy(1);
+  t.program.enemies.DestroyEnemy(1);
   const SpriteRef blast{kEnExpl, 1};
   ASSERT_TRUE(t.sprites().Exists(blast));
   EXPECT_EQ(t.sprites().Get(blast).Left,
@@ -193,7 +193,7 @@ TEST(KillVoices, OneDrawInFourOfTwentyPlaysItsLine) {
     ASSERT_TRUE(seed.has_value());
     EnemyScene t(0, 5000, 6000);
     t.program.random.Seed(*seed);
-    t.game().DestroyEnemy(1);
+    t.program.enemies.DestroyEnemy(1);
     EXPECT_EQ(t.Played(), c.sound == 0 ? std::vector<std::string>{}
                                        : std::vector<std::string>{t.SoundPath(c.sound)});
     EXPECT_EQ(t.state().LevelState.KillCount, 1);
@@ -207,7 +207,7 @@ TEST(DeathCries, ADrawOfThreeChoosesTheCry) {
     EnemyScene t;
     t.state().Players[0].Lives = 3;
     t.program.random.Seed(*seed);
-    t.game().KillPlayer(0);
+    t.program.hits.KillPlayer(0);
     EXPECT_EQ(t.Played(), std::vector<std::string>{t.SoundPath(52 + draw)}) << draw;
     EXPECT_EQ(t.state().Players[0].Lives, 2);
   }
@@ -220,9 +220,9 @@ TEST(PlayerHit, OnPlayerOneInANetworkGameDoesNothing) {
   t.state().Players[1].Lives = 3;
   t.program.random.Seed(3);
   Random expected(3);
-  t.game().PlayerHit(1);
+  t.program.hits.PlayerHit(1);
   t.state().Players[1].Damaged = true;
-  t.game().PlayerHit(1);
+  t.program.hits.PlayerHit(1);
   EXPECT_TRUE(t.state().Players[1].Alive);
   EXPECT_EQ(t.state().Players[1].Lives, 3);
   EXPECT_TRUE(t.Played().empty());
@@ -241,7 +241,7 @@ TEST(GenerateEnemies, DrawsTypesSpeedsAndPlacesInTheirRanges) {
     s.SpawnRules.MaxType = c.maxType;
     s.SpawnRules.TypeCount = c.maxType - c.minType + 1;
     t.program.random.Seed(11);
-    t.game().GenerateEnemies();
+    t.program.enemies.GenerateEnemies();
     std::set<int> types, speeds;
     float lowest = 1e9f, highest = -1;
     for (int i = 0; i <= 500; ++i) {

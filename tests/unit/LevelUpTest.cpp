@@ -33,7 +33,7 @@ TEST(LevelUp, TheKillThatAdvancesShowsNoExplosionAndLevelTwoWaitsSixteenSeconds)
   EXPECT_EQ(t.banner.left, (15360 - 4860) / 2.0f);
   EXPECT_EQ(t.banner.top, (11520 - 945) / 2.0f);
   EXPECT_FALSE(t.gameWindow.enabled);
-  EXPECT_FALSE(t.game().MainAutomation().Enabled());
+  EXPECT_FALSE(t.game().Running());
   EXPECT_EQ(t.sim.soundOutput.played.back(), "C:\\game\\sound\\calls\\1.wav");
   EXPECT_EQ(t.program.sound.SoundBusyMs, 0) << "the call does not pass the gate";
 
@@ -43,10 +43,10 @@ TEST(LevelUp, TheKillThatAdvancesShowsNoExplosionAndLevelTwoWaitsSixteenSeconds)
   t.sim.timers.Advance(1);
   EXPECT_FALSE(t.banner.visible);
   EXPECT_TRUE(t.gameWindow.enabled);
-  EXPECT_TRUE(t.game().MainAutomation().Enabled());
+  EXPECT_TRUE(t.game().Running());
   EXPECT_TRUE(t.state().SpawnRules.EnemiesFire) << "level 2 started";
   EXPECT_EQ(t.sprites().InstanceCount(kPicEnemy1), 501) << "level 2 drew its enemies";
-  EXPECT_FALSE(t.game().msgTimer().Enabled()) << "the banner fires once";
+  EXPECT_FALSE(t.game().BannerWaiting()) << "the banner fires once";
 }
 
 TEST(LevelUp, OtherLevelsWaitThreeSecondsInSilenceAndAClientOnlyResumes) {
@@ -55,14 +55,14 @@ TEST(LevelUp, OtherLevelsWaitThreeSecondsInSilenceAndAClientOnlyResumes) {
     t.state().CurrentLevel = 3;
     const auto sounds = t.sim.soundOutput.played.size();
     t.game().ShowLevelUp();
-    EXPECT_EQ(t.game().msgTimer().Interval(), 3000);
+    EXPECT_EQ(t.game().BannerMs(), 3000);
     EXPECT_EQ(t.sim.soundOutput.played.size(), sounds);
     t.sim.timers.Advance(2999);
     EXPECT_TRUE(t.banner.visible);
     t.state().EnemyCount = 7; // StartLevel would set it back to 0
     t.sim.timers.Advance(1);
     EXPECT_FALSE(t.banner.visible);
-    EXPECT_TRUE(t.game().MainAutomation().Enabled());
+    EXPECT_TRUE(t.game().Running());
     EXPECT_EQ(t.state().EnemyCount, client ? 7 : 0) << (client ? "client" : "local");
   }
 }

@@ -44,8 +44,8 @@ TEST_P(StartGameModes, LeavesTheStateOfItsMode) {
   EXPECT_EQ(s.ExplosionHalfWidth, 780);
   EXPECT_EQ(s.EnemyTypes[3].TopLimit, -2235);
   EXPECT_EQ(s.EnemyTypes[4].HitPoints, 8);
-  EXPECT_EQ(t.program.game.MainAutomation().Interval(), 50);
-  EXPECT_EQ(t.program.game.MainAutomation().Enabled(), c.tickEnabled);
+  EXPECT_EQ(t.program.game.TickMs(), 50);
+  EXPECT_EQ(t.program.game.Running(), c.tickEnabled);
 
   const PlayerRec &p0 = s.Players[0];
   EXPECT_TRUE(p0.Alive && p0.InPlay && !p0.Damaged);
@@ -133,7 +133,7 @@ TEST(ResetPlayer, AnUnknownIndexIsReportedAndChangesNoPlayer) {
     t.state().Players[0].Alive = false;
     t.state().Players[1].Damaged = true;
     t.sprites().Edit(UnitSprite(0)).Top = 900;
-    t.program.game.ResetPlayer(k);
+    t.program.players.ResetPlayer(k);
     ASSERT_EQ(t.sim.messageBox.shown.size(), 1u) << k;
     EXPECT_EQ(t.sim.messageBox.shown[0].text, "Unknown player selected");
     EXPECT_EQ(t.sim.messageBox.shown[0].title, "Error");
@@ -142,7 +142,7 @@ TEST(ResetPlayer, AnUnknownIndexIsReportedAndChangesNoPlayer) {
     EXPECT_EQ(t.sprites().Get(UnitSprite(0)).Top, 900) << k;
   }
   TestProgram t;
-  t.program.game.ResetPlayer(1);
+  t.program.players.ResetPlayer(1);
   EXPECT_TRUE(t.sim.messageBox.shown.empty());
   EXPECT_TRUE(t.state().Players[1].Alive);
 }
@@ -228,7 +228,7 @@ TEST(DestroyWindow, EndsTheGameClosesOpenSocketsAndIsHarmlessTwice) {
   ASSERT_EQ(t.sckServ().State(), TcpSocket::kListening);
 
   t.program.game.KeyDown(27);
-  EXPECT_FALSE(t.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(t.program.game.Running());
   EXPECT_FALSE(t.gameWindow.visible);
   EXPECT_TRUE(t.titleWindow.visible);
   EXPECT_FALSE(t.state().LevelState.SpawnEnabled);
@@ -246,14 +246,12 @@ TEST(PauseGame, StopsTheTickWhileTheBoxIsOpenInLocalGamesOnly) {
   TestProgram t;
   t.program.game.StartGame("");
   bool tickDuringBox = true;
-  t.sim.messageBox.onShow = [&](const std::string &) {
-    tickDuringBox = t.program.game.MainAutomation().Enabled();
-  };
+  t.sim.messageBox.onShow = [&](const std::string &) { tickDuringBox = t.program.game.Running(); };
   t.program.game.KeyDown(80);
   ASSERT_EQ(t.sim.messageBox.shown.size(), 1u);
   EXPECT_EQ(t.sim.messageBox.shown[0].text, "PAUSE MODE");
   EXPECT_FALSE(tickDuringBox);
-  EXPECT_TRUE(t.program.game.MainAutomation().Enabled());
+  EXPECT_TRUE(t.program.game.Running());
 
   t.program.game.KeyDown(27);
   t.state().GameMode = {false, true, false};

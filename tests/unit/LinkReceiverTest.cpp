@@ -71,15 +71,15 @@ TEST(LinkReceiver, SetVarSetLevelStartAndDied) {
   EXPECT_EQ(s.Players[0].Lives, -4) << "a received value takes effect as a local one would";
   EXPECT_EQ(c.sckNet().sent, "") << "nothing is sent back";
 
-  ASSERT_FALSE(c.program.game.MainAutomation().Enabled());
+  ASSERT_FALSE(c.program.game.Running());
   c.Receive("START\r");
-  EXPECT_TRUE(c.program.game.MainAutomation().Enabled());
+  EXPECT_TRUE(c.program.game.Running());
   EXPECT_TRUE(c.Unit1().Visible);
 
   c.Receive("SETLEVEL 2\r");
   EXPECT_EQ(s.CurrentLevel, 2);
   EXPECT_TRUE(c.banner.visible);
-  EXPECT_FALSE(c.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(c.program.game.Running());
   c.banner.visible = false;
   c.Receive("SETLEVEL 2\rSETLEVEL 1\r");
   EXPECT_EQ(s.CurrentLevel, 2);
@@ -189,7 +189,7 @@ TEST(LinkReceiver, APeerThatSendsTooMuchWithoutALineEndBreaksTheLink) {
   EXPECT_EQ(c.sckNet().State(), TcpSocket::kClosed);
   EXPECT_FALSE(c.gameWindow.visible);
   EXPECT_TRUE(c.titleWindow.visible);
-  EXPECT_FALSE(c.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(c.program.game.Running());
 }
 
 } // namespace

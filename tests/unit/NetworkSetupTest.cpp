@@ -96,7 +96,7 @@ TEST(NetworkGame, TheHostAcceptsInTenStepsAndTheClientStartsOnStart) {
   GameState &h = p.host.state();
   EXPECT_TRUE(h.GameMode.NetworkGame && h.GameMode.IsHost && !h.GameMode.LocalTwoPlayer);
   EXPECT_EQ(p.host.sckServ().State(), TcpSocket::kListening);
-  EXPECT_FALSE(p.host.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(p.host.program.game.Running());
 
   p.ClientJoins();
   p.Pump();
@@ -114,13 +114,13 @@ TEST(NetworkGame, TheHostAcceptsInTenStepsAndTheClientStartsOnStart) {
   EXPECT_TRUE(h.LevelState.SpawnEnabled);
   EXPECT_TRUE(h.SpawnRules.EnemiesFire);
   EXPECT_EQ(p.host.sckNet().sent, "SETVAR 13 1\rSETVAR 16 1\rSTART\r");
-  EXPECT_TRUE(p.host.program.game.MainAutomation().Enabled());
+  EXPECT_TRUE(p.host.program.game.Running());
 
   // Client: its ship at three quarters, the host's at a quarter; it started on START.
   GameState &c = p.client.state();
   EXPECT_EQ(p.client.sprites().Get(UnitSprite(0)).Left, W * 3 / 4);
   EXPECT_EQ(p.client.sprites().Get(UnitSprite(1)).Left, W / 4);
-  EXPECT_TRUE(p.client.program.game.MainAutomation().Enabled());
+  EXPECT_TRUE(p.client.program.game.Running());
   EXPECT_TRUE(c.SpawnRules.EnemiesFire);
   EXPECT_TRUE(c.LevelState.TripleShot);
 
@@ -139,7 +139,7 @@ TEST(NetworkGame, EscOnOneSideShowsTheBannerOnTheOtherForFiveSeconds) {
   p.HostCreates();
   p.ClientJoins();
   p.Run(500);
-  ASSERT_TRUE(p.client.program.game.MainAutomation().Enabled());
+  ASSERT_TRUE(p.client.program.game.Running());
 
   p.host.program.game.KeyDown(kKeyEsc);
   EXPECT_TRUE(p.host.titleWindow.visible);
@@ -149,7 +149,7 @@ TEST(NetworkGame, EscOnOneSideShowsTheBannerOnTheOtherForFiveSeconds) {
   EXPECT_TRUE(c.errorBanner.visible);
   EXPECT_EQ(c.errorBanner.left, (1024 * 15 - 2475) / 2.0f);
   EXPECT_EQ(c.errorBanner.top, (768 * 15 - 585) / 2.0f);
-  EXPECT_FALSE(c.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(c.program.game.Running());
   EXPECT_FALSE(c.gameWindow.visible);
   EXPECT_TRUE(c.titleWindow.visible);
   EXPECT_EQ(c.sckNet().State(), TcpSocket::kClosed);
@@ -176,7 +176,7 @@ TEST(NetworkGame, ALinkLostDuringTheLevelUpBannerEndsTheBannerToo) {
   p.Run(20000);
   EXPECT_FALSE(p.client.banner.visible);
   EXPECT_FALSE(p.client.gameWindow.visible) << "no level starts over the title";
-  EXPECT_FALSE(p.client.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(p.client.program.game.Running());
 }
 
 TEST(NetworkGame, ASecondClientIsRefusedAndAClientWithoutHostGetsTheBanner) {
@@ -233,7 +233,7 @@ TEST(NetworkGame, DiedAndFriendReachTheOtherCopy) {
   p.Run(100);
   GameState &c = p.client.state();
   const int lives = c.Players[1].Lives;
-  p.host.program.game.KillPlayer(0);
+  p.host.program.hits.KillPlayer(0);
   p.Pump();
   EXPECT_EQ(c.Players[1].Lives, lives - 1);
   EXPECT_EQ(p.host.state().Players[1].Lives, 5) << "the host's copy of the client is untouched";
@@ -266,7 +266,7 @@ TEST(NetworkGame, AClientStartsWithoutTheScriptStateOfAnEarlierGame) {
   host.program.network.CreateClicked();
   client.program.network.ConnectClicked("127.0.0.1");
   net.Pump();
-  ASSERT_TRUE(client.program.game.MainAutomation().Enabled());
+  ASSERT_TRUE(client.program.game.Running());
   EXPECT_EQ(client.program.script.KillTriggerCount(), 0);
   EXPECT_EQ(client.program.script.StartCount(), 0);
   EXPECT_EQ(c.LevelState.KillCount, 0);
@@ -275,7 +275,7 @@ TEST(NetworkGame, AClientStartsWithoutTheScriptStateOfAnEarlierGame) {
   // The client's first kill sends nothing; its ship fires one laser, as the host draws it.
   client.sckNet().sent.clear();
   client.sckNet().Deliver("CREATE  1, 3000# 0\r");
-  client.program.game.DestroyEnemy(c.EnemyCount);
+  client.program.enemies.DestroyEnemy(c.EnemyCount);
   EXPECT_EQ(c.CurrentLevel, 1);
   EXPECT_EQ(client.sckNet().sent, "");
   const int shots = c.ActiveSlots.Count();
@@ -304,7 +304,7 @@ TEST(NetworkGame, AClientKeepsSeeingNewEnemiesPastFiveHundredInARun) {
   // The level changes: the next level's announcements fill the table from its start.
   client.sckNet().Deliver("SETLEVEL 2\r");
   client.sim.timers.Advance(16000);
-  ASSERT_TRUE(client.program.game.MainAutomation().Enabled());
+  ASSERT_TRUE(client.program.game.Running());
   announce(1);
   EXPECT_EQ(c.EnemyCount, 1);
   EXPECT_TRUE(c.Enemies[1].Active);
@@ -317,7 +317,7 @@ TEST(NetworkGame, AClientKeepsSeeingNewEnemiesPastFiveHundredInARun) {
   p.HostCreates();
   p.ClientJoins();
   p.Pump();
-  ASSERT_TRUE(client.program.game.MainAutomation().Enabled());
+  ASSERT_TRUE(client.program.game.Running());
   EXPECT_EQ(c.EnemyCount, 0);
   announce(1);
   EXPECT_EQ(c.EnemyCount, 1);
@@ -342,7 +342,7 @@ TEST(NetworkGame, AClientLeavingWhileTheHostStartsTheLevelStopsThere) {
   client.program.network.ConnectClicked("127.0.0.1");
   net.Pump();
   ASSERT_EQ(host.sim.messageBox.shown.size(), 1u);
-  EXPECT_FALSE(host.program.game.MainAutomation().Enabled());
+  EXPECT_FALSE(host.program.game.Running());
   EXPECT_TRUE(host.titleWindow.visible);
   EXPECT_FALSE(host.gameWindow.visible);
   EXPECT_EQ(host.sckNet().sent.find("START"), std::string::npos);
@@ -365,7 +365,7 @@ TEST(NetworkGame, ATicksLinesLeaveInOneWrite) {
   EXPECT_NE(out.sent.find("FRIEND "), std::string::npos) << out.sent;
   EXPECT_NE(out.sent.find("PL_LSR "), std::string::npos) << out.sent;
   p.client.sim.keyboard.down.clear();
-  p.client.program.game.MouseMove(5000, 3000);
+  p.client.program.players.MouseMove(5000, 3000);
   EXPECT_EQ(out.sends, writes + 2);
 }
 

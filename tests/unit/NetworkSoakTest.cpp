@@ -58,7 +58,7 @@ TEST(NetworkSoak, AnHourOfRandomPlayKeepsTheLinkAndEveryTableInBounds) {
     net.Pump();
   };
   startGame();
-  ASSERT_TRUE(client.program.game.MainAutomation().Enabled());
+  ASSERT_TRUE(client.program.game.Running());
   constexpr int kTicksPerGame = 5 * 60 * 1000 / 50;
   int games = 1;
   int mostLevel = 1;
@@ -115,7 +115,7 @@ TEST(NetworkSoak, AnHourOfRandomPlayKeepsTheLinkAndEveryTableInBounds) {
       host.sim.timers.Advance(5000);
       client.sim.timers.Advance(5000);
       startGame();
-      ASSERT_TRUE(client.program.game.MainAutomation().Enabled()) << "game " << games + 1;
+      ASSERT_TRUE(client.program.game.Running()) << "game " << games + 1;
       ++games;
     }
     if (tick % 1200 == 0) { // once a simulated minute

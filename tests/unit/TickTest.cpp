@@ -18,7 +18,7 @@ TEST(Tick, KeyboardFireMovesInTheSameTickMouseFireFromTheNext) {
   EXPECT_EQ(t.Shot(1).Top, 990 + 450) << "launched in phase 3, moved in phase 7";
   EXPECT_EQ(t.Shot(1).Left, 3450) << "from the centre of the ship";
 
-  t.game().MouseDown();
+  t.program.players.MouseDown();
   ASSERT_EQ(t.state().ProjectileCursor, 2);
   EXPECT_EQ(t.Shot(2).Top, 990) << "a click between ticks launches without moving";
   t.Tick();
@@ -28,7 +28,7 @@ TEST(Tick, KeyboardFireMovesInTheSameTickMouseFireFromTheNext) {
 
 TEST(Tick, TheFirstTwoEnemiesWaitBelowTheScreenUntilTheThirdEnters) {
   Scene t;
-  t.game().GenerateEnemies();
+  t.program.enemies.GenerateEnemies();
   t.state().LevelState.SpawnEnabled = true;
   const float H = t.program.H();
   t.Tick(10);
@@ -51,7 +51,7 @@ TEST(Tick, TheFirstTwoEnemiesWaitBelowTheScreenUntilTheThirdEnters) {
 
 TEST(Tick, NoMoreThan500EnemiesEnterALevel) {
   Scene t;
-  t.game().GenerateEnemies();
+  t.program.enemies.GenerateEnemies();
   t.state().LevelState.SpawnEnabled = true;
   t.state().EnemyCount = 499;
   t.state().FirstLiveEnemy = 500;
@@ -124,7 +124,8 @@ TEST(Tick, ALaserHitsOnlyStrictlyWithinTheEnemysWidth) {
 TEST(Tick, AnEnemyShotFlushWithTheShipPassesAndOneInsideHitsEveryTick) {
   Scene flush;
   flush.PlaceShip(0, 3000, 3000);
-  flush.game().LaunchEnemyShot(flush.AddEnemy(0, 9000, 9000), 3000, 3500); // left edges flush
+  flush.program.enemies.LaunchEnemyShot(flush.AddEnemy(0, 9000, 9000), 3000,
+                                        3500); // left edges flush
   flush.Tick();
   EXPECT_TRUE(flush.state().Players[0].Alive);
   EXPECT_FALSE(flush.state().Players[0].Damaged);
@@ -132,7 +133,7 @@ TEST(Tick, AnEnemyShotFlushWithTheShipPassesAndOneInsideHitsEveryTick) {
   Scene t;
   t.PlaceShip(0, 3000, 3000); // 900 x 990
   const int j = t.AddEnemy(0, 9000, 9000);
-  t.game().LaunchEnemyShot(j, 3400, 3500);
+  t.program.enemies.LaunchEnemyShot(j, 3400, 3500);
   const int n = t.state().ProjectileCursor;
   t.Tick();
   const PlayerRec &p = t.state().Players[0];
@@ -158,10 +159,10 @@ TEST(Hits, DamageThenDeathWithExplosionAndCry) {
   t.sckNet().state = TcpSocket::kConnected; // a send would be recorded
   t.state().Players[0].Lives = 3;
   t.PlaceShip(0, 2000, 1500);
-  t.game().ApplyPlayerHit(0, 0);
+  t.program.hits.ApplyPlayerHit(0, 0);
   EXPECT_TRUE(t.state().Players[0].Damaged);
   EXPECT_TRUE(t.state().Players[0].Alive);
-  t.game().PlayerHit(0); // a damaged ship always dies
+  t.program.hits.PlayerHit(0); // a damaged ship always dies
   const PlayerRec &p = t.state().Players[0];
   EXPECT_FALSE(p.Alive);
   EXPECT_FALSE(p.Damaged);
@@ -181,7 +182,7 @@ TEST(Hits, DamageThenDeathWithExplosionAndCry) {
 TEST(Respawn, TheShipSlidesInOver25TicksOrDropsOutWithoutLives) {
   Scene t;
   t.state().Players[0].Lives = 2;
-  t.game().KillPlayer(0);
+  t.program.hits.KillPlayer(0);
   for (int tick = 1; tick <= 25; ++tick) {
     t.Tick();
     EXPECT_EQ(t.Ship(0).Top, 40.0f * tick - 800) << tick;
@@ -192,7 +193,7 @@ TEST(Respawn, TheShipSlidesInOver25TicksOrDropsOutWithoutLives) {
 
   Scene last;
   last.state().Players[0].Lives = 1;
-  last.game().KillPlayer(0);
+  last.program.hits.KillPlayer(0);
   EXPECT_EQ(last.state().Players[0].Lives, 0);
   EXPECT_FALSE(last.Ship(0).Visible);
   last.Tick(24);

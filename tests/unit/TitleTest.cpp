@@ -64,7 +64,7 @@ TEST(Title, GameItemsSetAllThreeModeFlagsEveryTime) {
   EXPECT_FALSE(t.state().GameMode.IsHost);
   EXPECT_FALSE(t.titleWindow.visible);
   EXPECT_TRUE(t.gameWindow.visible);
-  EXPECT_TRUE(t.program.game.MainAutomation().Enabled());
+  EXPECT_TRUE(t.program.game.Running());
 
   t.program.game.KeyDown(27);
   t.state().GameMode = {true, true, true};
