@@ -74,9 +74,24 @@ for f in $files; do
   done < <(perl -ne 's{//.*}{}; print "$.: $_" if m{#\s*include\s*"[a-z]+/}' "$f")
 done
 
+# The whole set of seams is for the program object, main.cpp and the adapters that build it; every
+# other class takes the seams it uses.
+bad_bundle=""
+for f in $files; do
+  rel=${f#"$root"/}
+  case $rel in
+  app/Program.h | app/Program.cpp | app/main.cpp | platform/Platform.h | platform/qt/* | platform/sim/*) continue ;;
+  esac
+  hits=$(perl -ne 's{//.*}{}; print "$ARGV:$.: $_" if m{#\s*include\s*"platform/Platform\.h"}' "$f")
+  [ -n "$hits" ] && bad_bundle+="$hits"$'\n'
+done
+
 if [ -n "$bad_layer" ]; then
   report "A folder includes a folder above it (the layers are ${layers[*]}, lowest first):" \
     "$bad_layer"
+fi
+if [ -n "$bad_bundle" ]; then
+  report "The whole Platform reached outside the program object and main.cpp:" "$bad_bundle"
 fi
 if [ -n "$bad_qt" ]; then
   report "Qt included outside the adapters, the windows and main.cpp:" "$bad_qt"
@@ -89,4 +104,4 @@ if [ "$failed" -ne 0 ]; then
   exit 1
 fi
 echo "Qt, the clock, random numbers, exit and getenv appear only where they belong, and the" \
-  "folders depend one way."
+  "folders depend one way; only the program object sees the whole Platform."

@@ -33,6 +33,9 @@ cases=(
   "pass|game/Game.cpp|#include \"net/Link.h\""
   "pass|app/Program.cpp|#include \"lobby/ChatBox.h\""
   "pass|net/Link.cpp|// not \"game/Game.h\": the game wires a callback"
+  "fail|game/Game.cpp|#include \"platform/Platform.h\""
+  "fail|app/Title.h|#include \"platform/Platform.h\""
+  "pass|app/Program.h|#include \"platform/Platform.h\""
 )
 
 failures=0
