@@ -19,7 +19,6 @@
 namespace brakmoor {
 namespace {
 
-using test::Rec;
 using test::SpinUntil;
 using test::TestProgram;
 
@@ -27,7 +26,9 @@ constexpr int kRelayDelayMs = 40;
 
 // Level 1 switches enemy fire on; its first kill starts level 2, which does the same.
 std::vector<std::uint8_t> Campaign() {
-  return test::DataFile({{Rec{11, 0, 0, 13, 1}, Rec{12, 1, 3, 0, 0}}, {Rec{11, 0, 0, 13, 1}}});
+  return test::DataFile(
+      {{test::Start(format::kVarEnemiesFire, 1), test::OnKill(1, format::kOpNextLevel)},
+       {test::Start(format::kVarEnemiesFire, 1)}});
 }
 
 struct RelayedGame {

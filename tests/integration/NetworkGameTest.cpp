@@ -19,13 +19,13 @@
 namespace brakmoor {
 namespace {
 
-using test::Rec;
 using test::SpinUntil;
 using test::TestProgram;
 
 // Level 1 switches enemy fire on; its first kill starts level 2.
 std::vector<std::uint8_t> Campaign() {
-  return test::DataFile({{Rec{11, 0, 0, 13, 1}, Rec{12, 1, 3, 0, 0}}, {}});
+  return test::DataFile(
+      {{test::Start(format::kVarEnemiesFire, 1), test::OnKill(1, format::kOpNextLevel)}, {}});
 }
 
 struct LoopbackGame {

@@ -31,9 +31,9 @@ TEST(ScriptOverTheLink, SetVarAndSetLevelLinesGoOutInOrder) {
   ASSERT_TRUE(SpinUntil([&] { return link.State() == TcpSocket::kConnected; }));
 
   Script &script = p.program.script;
-  script.RunInstruction(InstructionRec{11, 0, 0, 13, 1});
-  script.RunInstruction(InstructionRec{12, 5, 3, 0, 0});
-  script.RunInstruction(InstructionRec{11, 0, 0, 17, -4});
+  script.RunInstruction(test::Start(format::kVarEnemiesFire, 1));
+  script.RunInstruction(test::OnKill(5, format::kOpNextLevel));
+  script.RunInstruction(test::Start(format::kVarLives, -4));
   EXPECT_TRUE(p.program.state.SpawnRules.EnemiesFire);
   EXPECT_EQ(p.program.state.CurrentLevel, 2);
 
@@ -47,7 +47,7 @@ TEST(ScriptOverTheLink, SetVarAndSetLevelLinesGoOutInOrder) {
 
   // A send on a link that is no longer open is dropped; the variable still changes.
   link.Close();
-  script.RunInstruction(InstructionRec{11, 0, 0, 13, 0});
+  script.RunInstruction(test::Start(format::kVarEnemiesFire, 0));
   EXPECT_FALSE(p.program.state.SpawnRules.EnemiesFire);
   SpinUntil([&] { return other->state() != QAbstractSocket::ConnectedState; });
   received = other->readAll();

@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "common/Rounding.h"
+#include "data/DataFormat.h"
 #include "platform/sim/SimPlatform.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ inline void PutInt32(std::vector<std::uint8_t> &out, std::int32_t v) {
   }
 }
 
+// A header: the magic as given (a test may spoil it), then the positions and the rule count.
 inline std::vector<std::uint8_t> Header(const std::string &magic, std::int32_t levelTablePos,
                                         std::int32_t chatterPos, std::int32_t chatterCount) {
   std::vector<std::uint8_t> out(magic.begin(), magic.end());
@@ -31,34 +33,57 @@ inline std::vector<std::uint8_t> Header(const std::string &magic, std::int32_t l
   return out;
 }
 
-struct Rec {
-  std::uint8_t kind;
-  std::int32_t trigger;
-  std::uint8_t opcode;
-  std::uint8_t variable;
-  std::int32_t value;
-};
+// Instruction records by what they do, in the format's own numbers.
+// When the level starts, set the variable (format::kVar...) to the value.
+inline InstructionRec Start(std::uint8_t variable, std::int32_t value) {
+  return InstructionRec{format::kKindStart, 0, format::kOpSetVariable, variable, value};
+}
+// When the level starts, run the opcode.
+inline InstructionRec StartOp(std::uint8_t opcode) {
+  return InstructionRec{format::kKindStart, 0, opcode, 0, 0};
+}
+// When the level's kill count reaches kills, run the opcode (format::kOp...).
+inline InstructionRec OnKill(std::int32_t kills, std::uint8_t opcode) {
+  return InstructionRec{format::kKindKillTrigger, kills, opcode, 0, 0};
+}
+// When the level's kill count reaches kills, set the variable to the value.
+inline InstructionRec OnKillSet(std::int32_t kills, std::uint8_t variable, std::int32_t value) {
+  return InstructionRec{format::kKindKillTrigger, kills, format::kOpSetVariable, variable, value};
+}
+
+// One record packed as the file holds it.
+inline void PutRecord(std::vector<std::uint8_t> &out, const InstructionRec &r) {
+  const std::size_t at = out.size();
+  out.resize(at + format::kOffTrigger);
+  out[at + format::kOffKind] = r.Kind;
+  PutInt32(out, r.Trigger);
+  out.push_back(r.Opcode);
+  out.push_back(r.Variable);
+  PutInt32(out, r.Value);
+}
+
+// A data file's positions count from 1.
+inline std::int32_t FilePosition(std::size_t offset) {
+  return static_cast<std::int32_t>(offset) + 1;
+}
 
 // A data file of the given levels (in order), with the level table right behind the header,
 // then the lists, then the chatter rules.
-inline std::vector<std::uint8_t> DataFile(const std::vector<std::vector<Rec>> &levels,
+inline std::vector<std::uint8_t> DataFile(const std::vector<std::vector<InstructionRec>> &levels,
                                           const std::vector<std::int32_t> &rules = {99999}) {
-  const std::int32_t tablePos = 24;
-  std::int32_t listPos = tablePos + 8 * static_cast<std::int32_t>(levels.size());
+  const std::size_t tableAt = format::kHeaderSize;
+  std::size_t listAt = tableAt + format::kLevelEntrySize * levels.size();
   std::vector<std::uint8_t> table, lists;
   for (const auto &level : levels) {
-    PutInt32(table, listPos);
+    PutInt32(table, FilePosition(listAt));
     PutInt32(table, static_cast<std::int32_t>(level.size()));
-    for (const Rec &r : level) {
-      lists.push_back(r.kind);
-      PutInt32(lists, r.trigger);
-      lists.push_back(r.opcode);
-      lists.push_back(r.variable);
-      PutInt32(lists, r.value);
+    for (const InstructionRec &r : level) {
+      PutRecord(lists, r);
     }
-    listPos += 11 * static_cast<std::int32_t>(level.size());
+    listAt += format::kInstructionSize * level.size();
   }
-  auto bytes = Header("MXGAME ", tablePos, listPos, static_cast<std::int32_t>(rules.size()));
+  auto bytes = Header(std::string(format::kMagic), FilePosition(tableAt), FilePosition(listAt),
+                      static_cast<std::int32_t>(rules.size()));
   bytes.insert(bytes.end(), table.begin(), table.end());
   bytes.insert(bytes.end(), lists.begin(), lists.end());
   for (std::int32_t rule : rules) {

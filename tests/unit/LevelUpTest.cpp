@@ -5,7 +5,6 @@
 namespace brakmoor {
 namespace {
 
-using test::Rec;
 using test::Scene;
 
 TEST(LevelUp, BannerTextHasTwoBlanksBeforeTheNumberAndOneBeforeTheMark) {
@@ -15,7 +14,8 @@ TEST(LevelUp, BannerTextHasTwoBlanksBeforeTheNumberAndOneBeforeTheMark) {
 
 // Level 1 advances on the first kill.
 std::vector<std::uint8_t> AdvanceOnFirstKill() {
-  return test::DataFile({{Rec{12, 1, 3, 0, 0}}, {Rec{11, 0, 0, 13, 1}}});
+  return test::DataFile(
+      {{test::OnKill(1, format::kOpNextLevel)}, {test::Start(format::kVarEnemiesFire, 1)}});
 }
 
 TEST(LevelUp, TheKillThatAdvancesShowsNoExplosionAndLevelTwoWaitsSixteenSeconds) {

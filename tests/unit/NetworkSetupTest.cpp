@@ -8,12 +8,12 @@
 namespace brakmoor {
 namespace {
 
-using test::Rec;
 using test::TestProgram;
 
 // Level 1 switches enemy fire and triple shot on in its start list.
 std::vector<std::uint8_t> Campaign() {
-  return test::DataFile({{Rec{11, 0, 0, 13, 1}, Rec{11, 0, 0, 16, 1}}, {}});
+  return test::DataFile(
+      {{test::Start(format::kVarEnemiesFire, 1), test::Start(format::kVarTripleShot, 1)}, {}});
 }
 
 struct Pair {
@@ -250,7 +250,8 @@ TEST(NetworkGame, DiedAndFriendReachTheOtherCopy) {
 // shot the host never drew.
 TEST(NetworkGame, AClientStartsWithoutTheScriptStateOfAnEarlierGame) {
   // Level 1: enemy fire; its first kill starts level 2.
-  const auto campaign = test::DataFile({{Rec{11, 0, 0, 13, 1}, Rec{12, 1, 3, 0, 0}}, {}});
+  const auto campaign = test::DataFile(
+      {{test::Start(format::kVarEnemiesFire, 1), test::OnKill(1, format::kOpNextLevel)}, {}});
   sim::FakeNetwork net;
   TestProgram host{campaign, &net};
   TestProgram client{campaign, &net};
@@ -328,7 +329,7 @@ TEST(NetworkGame, AClientKeepsSeeingNewEnemiesPastFiveHundredInARun) {
 // behind it must not leave the host's tick running over the title.
 TEST(NetworkGame, AClientLeavingWhileTheHostStartsTheLevelStopsThere) {
   // Opcode 9 is unknown: its message box opens while the host starts level 1.
-  const auto campaign = test::DataFile({{Rec{11, 0, 9, 0, 0}}, {}});
+  const auto campaign = test::DataFile({{test::StartOp(9)}, {}});
   sim::FakeNetwork net;
   TestProgram host{campaign, &net};
   TestProgram client{campaign, &net};

@@ -20,10 +20,11 @@ using test::TestProgram;
 // Thirty levels, each with enemy fire and every other one with triple shot; three kills finish
 // a level, so the hour sees many level changes on both sides.
 std::vector<std::uint8_t> QuickCampaign() {
-  std::vector<std::vector<test::Rec>> levels;
+  std::vector<std::vector<InstructionRec>> levels;
   for (int level = 1; level <= 30; ++level) {
-    levels.push_back({test::Rec{11, 0, 0, 13, 1}, test::Rec{11, 0, 0, 16, level % 2},
-                      test::Rec{12, 3, 3, 0, 0}});
+    levels.push_back({test::Start(format::kVarEnemiesFire, 1),
+                      test::Start(format::kVarTripleShot, level % 2),
+                      test::OnKill(3, format::kOpNextLevel)});
   }
   return test::DataFile(levels);
 }

@@ -6,16 +6,17 @@
 namespace brakmoor {
 namespace {
 
-using test::Rec;
 using test::TestProgram;
 
-constexpr std::uint8_t kStart = 11, kKill = 12;
+constexpr std::uint8_t kStart = format::kKindStart, kKill = format::kKindKillTrigger;
 
-Rec Set(std::uint8_t kind, std::int32_t trigger, std::uint8_t variable, std::int32_t value) {
-  return Rec{kind, trigger, 0, variable, value};
+// Records of any kind, the game's own and others, for the script's choice of what runs when.
+InstructionRec Set(std::uint8_t kind, std::int32_t trigger, std::uint8_t variable,
+                   std::int32_t value) {
+  return InstructionRec{kind, trigger, format::kOpSetVariable, variable, value};
 }
-Rec Op(std::uint8_t kind, std::int32_t trigger, std::uint8_t opcode) {
-  return Rec{kind, trigger, opcode, 0, 0};
+InstructionRec Op(std::uint8_t kind, std::int32_t trigger, std::uint8_t opcode) {
+  return InstructionRec{kind, trigger, opcode, 0, 0};
 }
 
 struct VarCase {
@@ -88,23 +89,20 @@ TEST(SetScriptVar, TypeCountComesFromBothBoundsInEitherOrder) {
 
 // A data file of the given levels whose level table lies last, behind the lists and one chatter
 // rule: the entry of the level after the last lies past the end of the file.
-std::vector<std::uint8_t> TableLast(const std::vector<std::vector<Rec>> &levels) {
+std::vector<std::uint8_t> TableLast(const std::vector<std::vector<InstructionRec>> &levels) {
   std::vector<std::uint8_t> lists, table;
-  std::int32_t listPos = 24;
+  std::size_t listAt = format::kHeaderSize;
   for (const auto &level : levels) {
-    test::PutInt32(table, listPos);
+    test::PutInt32(table, test::FilePosition(listAt));
     test::PutInt32(table, static_cast<std::int32_t>(level.size()));
-    for (const Rec &r : level) {
-      lists.push_back(r.kind);
-      test::PutInt32(lists, r.trigger);
-      lists.push_back(r.opcode);
-      lists.push_back(r.variable);
-      test::PutInt32(lists, r.value);
+    for (const InstructionRec &r : level) {
+      test::PutRecord(lists, r);
     }
-    listPos += 11 * static_cast<std::int32_t>(level.size());
+    listAt += format::kInstructionSize * level.size();
   }
-  const std::int32_t rulePos = listPos;
-  auto bytes = test::Header("MXGAME ", rulePos + 4, rulePos, 1);
+  const std::int32_t rulePos = test::FilePosition(listAt);
+  auto bytes =
+      test::Header(std::string(format::kMagic), rulePos + format::kChatterRuleSize, rulePos, 1);
   bytes.insert(bytes.end(), lists.begin(), lists.end());
   test::PutInt32(bytes, 99999);
   bytes.insert(bytes.end(), table.begin(), table.end());
