@@ -49,6 +49,21 @@ public:
     return true;
   }
 
+  // Appends an arrival and hands every complete line to onLine, in order, each before the next
+  // is taken: a handler that clears the buffer ends the round. Returns false on an overflow; the
+  // buffer is then cleared, and the caller ends the connection.
+  template <typename OnLine> bool Feed(std::string_view bytes, OnLine &&onLine) {
+    if (!Append(bytes)) {
+      Clear();
+      return false;
+    }
+    std::string line;
+    while (Next(line)) {
+      onLine(line);
+    }
+    return true;
+  }
+
   // Forgets everything held, and an overflow: a new connection starts clean.
   void Clear() {
     data_.clear();

@@ -157,19 +157,16 @@ void ChatBox::Connected() {
 }
 
 void ChatBox::DataArrived() {
-  if (!incoming_.Append(sckIRC_->GetData())) {
-    // More than any line may hold without a line end: the peer is not speaking IRC.
-    sckIRC_->Close();
-    incoming_.Clear();
-    ConnectionLost();
-    return;
-  }
-  std::string line;
-  while (incoming_.Next(line)) {
+  const bool inBounds = incoming_.Feed(sckIRC_->GetData(), [this](const std::string &line) {
     const std::string_view content = irc::StripLineEnd(line);
     if (!content.empty()) {
       HandleLine(std::string(content));
     }
+  });
+  if (!inBounds) {
+    // More than any line may hold without a line end: the peer is not speaking IRC.
+    sckIRC_->Close();
+    ConnectionLost();
   }
 }
 

@@ -89,20 +89,17 @@ void Link::CloseListener() {
 }
 
 void Link::DataArrival() {
-  if (!received_.Append(sckNet_->GetData())) {
-    // A peer that sends this much without a line end is not playing: the link is broken.
-    sckNet_->Close();
-    received_.Clear();
-    Fail();
-    return;
-  }
   // Every complete line of this arrival, in order, each handled completely before the next. A
   // handler that ends the game clears what is left.
-  std::string line;
-  while (received_.Next(line)) {
+  const bool inBounds = received_.Feed(sckNet_->GetData(), [this](const std::string &line) {
     if (onLine) {
       onLine(line);
     }
+  });
+  if (!inBounds) {
+    // A peer that sends this much without a line end is not playing: the link is broken.
+    sckNet_->Close();
+    Fail();
   }
 }
 

@@ -63,5 +63,25 @@ TEST(LineBuffer, TheTailIsBoundedButCompleteLinesOfAnyLengthPass) {
   EXPECT_EQ(Drain(buffer), (std::vector<std::string>{"ok\r"}));
 }
 
+TEST(LineBuffer, FeedHandsOutLinesUntilAHandlerClearsAndStartsCleanAfterAnOverflow) {
+  LineBuffer buffer('\r', 8);
+  std::vector<std::string> seen;
+  // The second line's handler ends the connection: the third line of the arrival is not handled.
+  EXPECT_TRUE(buffer.Feed("A\rB\rC\rD", [&](const std::string &line) {
+    seen.push_back(line);
+    if (line == "B\r") {
+      buffer.Clear();
+    }
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A\r", "B\r"}));
+  EXPECT_EQ(buffer.Held(), 0u);
+
+  seen.clear();
+  EXPECT_FALSE(buffer.Feed("123456789", [&](const std::string &line) { seen.push_back(line); }));
+  EXPECT_FALSE(buffer.Overflowed()) << "an overflow leaves the buffer ready for a new connection";
+  EXPECT_TRUE(buffer.Feed("E\r", [&](const std::string &line) { seen.push_back(line); }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"E\r"}));
+}
+
 } // namespace
 } // namespace brakmoor
