@@ -1,13 +1,6 @@
 #include "app/BuildConfig.h"
 #include "app/Program.h"
-#include "app/WndAbout.h"
-#include "app/WndNetwork.h"
-#include "app/WndStartup.h"
-#include "app/WndUpdate.h"
-#include "game/WndMain.h"
-#include "game/WndNextLevel.h"
-#include "lobby/WndChatBox.h"
-#include "lobby/WndChatLogin.h"
+#include "app/Windows.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -16,7 +9,6 @@
 #include <QTimer>
 
 #include <future>
-#include <memory>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
@@ -32,62 +24,9 @@ int main(int argc, char *argv[]) {
       seams, brakmoor::ProgramConfig{BRAKMOOR_UPDATE_HOST, BRAKMOOR_UPDATE_PORT,
                                      BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE, BRAKMOOR_LOBBY_PORT});
 
-  // Made first: the windows loaded later may name it as their owner.
-  brakmoor::WndStartup wndStartup(program.title, qt.screen);
-
-  std::unique_ptr<brakmoor::WndMain> wndMain;
-  program.game.loadWindow = [&]() -> brakmoor::WindowControl & {
-    wndMain = std::make_unique<brakmoor::WndMain>(program.game, program.players, program.sprites,
-                                                  qt.screen, qt.keyboard);
-    return *wndMain;
-  };
-
-  std::unique_ptr<brakmoor::WndNextLevel> wndNextLevel;
-  program.game.loadLevelUpBanner = [&]() -> brakmoor::BannerControl & {
-    wndNextLevel = std::make_unique<brakmoor::WndNextLevel>(program.game, qt.screen);
-    return *wndNextLevel;
-  };
-
-  std::unique_ptr<brakmoor::WndNetwork> wndNetwork;
-  program.network.loadNetworkDialog = [&]() -> brakmoor::WindowControl & {
-    wndNetwork = std::make_unique<brakmoor::WndNetwork>(program.network, qt.screen);
-    return *wndNetwork;
-  };
-  std::unique_ptr<brakmoor::WndNetConnect> wndNetConnect;
-  program.network.loadConnectDialog = [&]() -> brakmoor::WindowControl & {
-    wndNetConnect = std::make_unique<brakmoor::WndNetConnect>(program.network, qt.screen);
-    return *wndNetConnect;
-  };
-  std::unique_ptr<brakmoor::WndNetError> wndNetError;
-  program.network.loadErrorBanner = [&]() -> brakmoor::BannerControl & {
-    wndNetError = std::make_unique<brakmoor::WndNetError>(qt.screen, &wndStartup);
-    return *wndNetError;
-  };
-  std::unique_ptr<brakmoor::WndChatLogin> wndChatLogin;
-  program.chatLogin.loadWindow = [&]() -> brakmoor::ChatLoginView & {
-    wndChatLogin = std::make_unique<brakmoor::WndChatLogin>(program.chatLogin, qt.screen);
-    return *wndChatLogin;
-  };
-  std::unique_ptr<brakmoor::WndChatBox> wndChatBox;
-  program.chatBox.loadWindow = [&]() -> brakmoor::ChatBoxView & {
-    wndChatBox = std::make_unique<brakmoor::WndChatBox>(program.chatBox, qt.screen);
-    return *wndChatBox;
-  };
-
-  std::unique_ptr<brakmoor::WndUpdate> wndUpdate;
-  program.updateOffer.loadWindow = [&]() -> brakmoor::WindowControl & {
-    wndUpdate = std::make_unique<brakmoor::WndUpdate>(program.updateOffer, qt.screen);
-    return *wndUpdate;
-  };
-
-  std::unique_ptr<brakmoor::WndAbout> wndAbout;
-  program.about.loadWindow = [&]() -> brakmoor::WindowControl & {
-    wndAbout = std::make_unique<brakmoor::WndAbout>(program.about, qt.screen);
-    return *wndAbout;
-  };
-
-  program.updateCheck.SetNewsLabel(&wndStartup);
-  if (!program.title.Load(wndStartup)) {
+  brakmoor::Windows windows(program, qt.screen, qt.keyboard);
+  windows.WireAll();
+  if (!program.title.Load(windows.wndStartup)) {
     return 1;
   }
   // Every window's icon, made once the title is on the screen.

@@ -5,7 +5,7 @@
 #include "game/Sprites.h"
 #include "support/DelayRelay.h"
 #include "support/EventLoop.h"
-#include "support/TestProgram.h"
+#include "support/ProgramPair.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,24 +31,22 @@ std::vector<std::uint8_t> Campaign() {
        {test::Start(format::kVarEnemiesFire, 1)}});
 }
 
-struct RelayedGame {
+struct RelaySockets {
   test::DelayRelay relay{kLinkPort, kRelayDelayMs};
   qt::QtSocketFactory hostSockets;
   test::RelayedSockets clientSockets{kLinkPort, relay.Port()};
-  TestProgram host{Campaign(), hostSockets};
-  TestProgram client{Campaign(), clientSockets};
+};
 
-  RelayedGame() {
-    host.Load();
-    client.Load();
-  }
+// The host on real sockets, the client's link through the relay.
+struct RelayedGame : RelaySockets, test::ProgramPair {
+  RelayedGame() : ProgramPair(Campaign(), hostSockets, clientSockets) {}
+
   // One tick on each side at the real 50 ms pace, the sockets and the relay working meanwhile;
   // watch is called after the ticks and after every turn of the event loop.
   void Tick(const std::function<void()> &watch = {}) {
     QElapsedTimer pace;
     pace.start();
-    host.sim.timers.Advance(50);
-    client.sim.timers.Advance(50);
+    AdvanceBoth(50);
     do {
       if (watch) {
         watch();

@@ -4,7 +4,7 @@
 #include "game/Sprites.h"
 #include "platform/qt/QtTcpSocket.h"
 #include "support/EventLoop.h"
-#include "support/TestProgram.h"
+#include "support/ProgramPair.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -28,28 +28,22 @@ std::vector<std::uint8_t> Campaign() {
       {{test::Start(format::kVarEnemiesFire, 1), test::OnKill(1, format::kOpNextLevel)}, {}});
 }
 
-struct LoopbackGame {
+struct LoopbackSockets {
   qt::QtSocketFactory sockets;
-  TestProgram host{Campaign(), sockets};
-  TestProgram client{Campaign(), sockets};
+};
 
-  LoopbackGame() {
-    host.Load();
-    client.Load();
-  }
+// Both programs on real sockets; the sockets come first, as the programs make theirs at once.
+struct LoopbackGame : LoopbackSockets, test::ProgramPair {
+  LoopbackGame() : ProgramPair(Campaign(), sockets, sockets) {}
   bool Start(const std::string &address) {
-    host.program.title.NetworkChosen();
-    host.program.network.CreateClicked();
-    client.program.title.NetworkChosen();
-    client.program.network.JoinClicked();
-    client.program.network.ConnectClicked(address);
+    HostCreates();
+    ClientJoins(address);
     return SpinUntil([&] { return client.program.game.Running(); });
   }
   // Both clocks advance by ticks; the sockets deliver in between.
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) {
-      host.sim.timers.Advance(50);
-      client.sim.timers.Advance(50);
+      AdvanceBoth(50);
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
   }

@@ -1,4 +1,5 @@
 // The real lobby windows, offscreen, on fake seams.
+#include "app/Windows.h"
 #include "app/WndStartup.h"
 #include "lobby/WndChatBox.h"
 #include "lobby/WndChatLogin.h"
@@ -25,23 +26,17 @@ namespace brakmoor {
 namespace {
 
 struct LobbyUi : test::TestProgram {
-  std::unique_ptr<WndStartup> wndStartup;
-  std::unique_ptr<WndChatLogin> wndChatLogin;
-  std::unique_ptr<WndChatBox> wndChatBox;
+  qt::QtKeyboard keyboard;
+  Windows windows{program, sim.screen, keyboard};
+  WndStartup *wndStartup = &windows.wndStartup;
+  std::unique_ptr<WndChatLogin> &wndChatLogin = windows.wndChatLogin;
+  std::unique_ptr<WndChatBox> &wndChatBox = windows.wndChatBox;
 
   explicit LobbyUi(const std::string &savedNick = "") {
     if (!savedNick.empty()) {
       sim.settings.Set("Brakmoor", "General", "PlayerName", savedNick);
     }
-    program.chatLogin.loadWindow = [this]() -> ChatLoginView & {
-      wndChatLogin = std::make_unique<WndChatLogin>(program.chatLogin, sim.screen);
-      return *wndChatLogin;
-    };
-    program.chatBox.loadWindow = [this]() -> ChatBoxView & {
-      wndChatBox = std::make_unique<WndChatBox>(program.chatBox, sim.screen);
-      return *wndChatBox;
-    };
-    wndStartup = std::make_unique<WndStartup>(program.title, program.platform.screen);
+    windows.WireLobby();
     EXPECT_TRUE(program.title.Load(*wndStartup));
   }
   sim::FakeSocket &irc() { return static_cast<sim::FakeSocket &>(program.chatBox.sckIRC()); }

@@ -1,4 +1,5 @@
 // The network game dialogs and the error banner as real widgets, offscreen, on fake seams.
+#include "app/Windows.h"
 #include "app/WndNetwork.h"
 #include "platform/qt/QtPlatform.h"
 #include "support/TestProgram.h"
@@ -19,24 +20,14 @@ namespace {
 
 // The program's dialogs are the real windows; the title and game windows stay fakes.
 struct DialogProgram : test::TestProgram {
-  std::unique_ptr<WndNetwork> wndNetwork;
-  std::unique_ptr<WndNetConnect> wndNetConnect;
-  std::unique_ptr<WndNetError> wndNetError;
+  qt::QtKeyboard keyboard;
+  Windows windows{program, sim.screen, keyboard};
+  std::unique_ptr<WndNetwork> &wndNetwork = windows.wndNetwork;
+  std::unique_ptr<WndNetConnect> &wndNetConnect = windows.wndNetConnect;
+  std::unique_ptr<WndNetError> &wndNetError = windows.wndNetError;
 
   DialogProgram() {
-    NetworkSetup &n = program.network;
-    n.loadNetworkDialog = [this]() -> WindowControl & {
-      wndNetwork = std::make_unique<WndNetwork>(program.network, sim.screen);
-      return *wndNetwork;
-    };
-    n.loadConnectDialog = [this]() -> WindowControl & {
-      wndNetConnect = std::make_unique<WndNetConnect>(program.network, sim.screen);
-      return *wndNetConnect;
-    };
-    n.loadErrorBanner = [this]() -> BannerControl & {
-      wndNetError = std::make_unique<WndNetError>(sim.screen, nullptr);
-      return *wndNetError;
-    };
+    windows.WireNetwork();
     Load();
   }
   QPushButton *Button(QWidget *window, const char *name) {

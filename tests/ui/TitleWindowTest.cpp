@@ -1,3 +1,4 @@
+#include "app/Windows.h"
 #include "app/WndStartup.h"
 #include "game/Sprites.h"
 #include "game/WndMain.h"
@@ -25,17 +26,17 @@ namespace {
 // The real title and game windows on fake seams.
 struct UiProgram : test::TestProgram {
   qt::QtKeyboard keyboard;
-  std::unique_ptr<WndMain> wndMain;
-  std::unique_ptr<WndStartup> wndStartup;
+  Windows windows{program, program.platform.screen, keyboard};
+  std::unique_ptr<WndMain> &wndMain = windows.wndMain;
+  WndStartup *wndStartup = &windows.wndStartup;
 
   UiProgram() {
-    program.game.loadWindow = [this]() -> WindowControl & {
+    windows.WireGame();
+    const auto load = program.game.loadWindow;
+    program.game.loadWindow = [this, load]() -> WindowControl & {
       ++gameWindowLoads;
-      wndMain = std::make_unique<WndMain>(program.game, program.players, program.sprites,
-                                          program.platform.screen, keyboard);
-      return *wndMain;
+      return load();
     };
-    wndStartup = std::make_unique<WndStartup>(program.title, program.platform.screen);
     EXPECT_TRUE(program.title.Load(*wndStartup));
   }
   QAction *Action(const char *name) { return wndStartup->findChild<QAction *>(name); }

@@ -1,6 +1,8 @@
+#include "app/Windows.h"
 #include "app/WndAbout.h"
 #include "app/WndStartup.h"
 #include "app/WndUpdate.h"
+#include "platform/qt/QtPlatform.h"
 #include "support/TestProgram.h"
 
 #include <QAbstractButton>
@@ -24,21 +26,14 @@ namespace {
 
 // The real title, offer and about windows on fake seams (15 twips to a pixel).
 struct UiProgram : test::TestProgram {
-  std::unique_ptr<WndStartup> wndStartup;
-  std::unique_ptr<WndUpdate> wndUpdate;
-  std::unique_ptr<WndAbout> wndAbout;
+  qt::QtKeyboard keyboard;
+  Windows windows{program, program.platform.screen, keyboard};
+  WndStartup *wndStartup = &windows.wndStartup;
+  std::unique_ptr<WndUpdate> &wndUpdate = windows.wndUpdate;
+  std::unique_ptr<WndAbout> &wndAbout = windows.wndAbout;
 
   UiProgram() {
-    program.updateOffer.loadWindow = [this]() -> WindowControl & {
-      wndUpdate = std::make_unique<WndUpdate>(program.updateOffer, program.platform.screen);
-      return *wndUpdate;
-    };
-    program.about.loadWindow = [this]() -> WindowControl & {
-      wndAbout = std::make_unique<WndAbout>(program.about, program.platform.screen);
-      return *wndAbout;
-    };
-    wndStartup = std::make_unique<WndStartup>(program.title, program.platform.screen);
-    program.updateCheck.SetNewsLabel(wndStartup.get());
+    windows.WireUpdateAndAbout();
     EXPECT_TRUE(program.title.Load(*wndStartup));
   }
   sim::FakeSocket &socket() {

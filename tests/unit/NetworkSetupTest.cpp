@@ -1,7 +1,7 @@
 // Setting up a network game from the dialogs, the host accepting its client, and the end of a
 // game whose link fails: two programs joined by fake sockets, on virtual time.
 #include "game/Sprites.h"
-#include "support/TestProgram.h"
+#include "support/ProgramPair.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +16,13 @@ std::vector<std::uint8_t> Campaign() {
       {{test::Start(format::kVarEnemiesFire, 1), test::Start(format::kVarTripleShot, 1)}, {}});
 }
 
-struct Pair {
-  sim::FakeNetwork net;
-  TestProgram host{Campaign(), &net};
-  TestProgram client{Campaign(), &net};
-  Pair() {
-    host.Load();
-    client.Load();
-  }
-  // The host's and the client's menus: open the dialog, then create or join.
-  void HostCreates() {
-    host.program.title.NetworkChosen();
-    host.program.network.CreateClicked();
-  }
-  void ClientJoins(const std::string &address = "127.0.0.1") {
-    client.program.title.NetworkChosen();
-    client.program.network.JoinClicked();
-    client.program.network.ConnectClicked(address);
-  }
+struct Pair : test::ProgramPair {
+  Pair() : ProgramPair(Campaign()) {}
   void Pump() { net.Pump(); }
   // Both clocks advance together, the network delivering between their ticks.
   void Run(int ms) {
     for (int t = 0; t < ms; t += 50) {
-      host.sim.timers.Advance(50);
-      client.sim.timers.Advance(50);
+      AdvanceBoth(50);
       net.Pump();
     }
   }
@@ -252,11 +235,10 @@ TEST(NetworkGame, AClientStartsWithoutTheScriptStateOfAnEarlierGame) {
   // Level 1: enemy fire; its first kill starts level 2.
   const auto campaign = test::DataFile(
       {{test::Start(format::kVarEnemiesFire, 1), test::OnKill(1, format::kOpNextLevel)}, {}});
-  sim::FakeNetwork net;
-  TestProgram host{campaign, &net};
-  TestProgram client{campaign, &net};
-  host.Load();
-  client.Load();
+  test::ProgramPair pair(campaign);
+  TestProgram &host = pair.host;
+  TestProgram &client = pair.client;
+  sim::FakeNetwork &net = pair.net;
   client.program.title.SinglePlayerChosen();
   GameState &c = client.state();
   ASSERT_EQ(client.program.script.KillTriggerCount(), 1);
@@ -330,11 +312,10 @@ TEST(NetworkGame, AClientKeepsSeeingNewEnemiesPastFiveHundredInARun) {
 TEST(NetworkGame, AClientLeavingWhileTheHostStartsTheLevelStopsThere) {
   // Opcode 9 is unknown: its message box opens while the host starts level 1.
   const auto campaign = test::DataFile({{test::StartOp(9)}, {}});
-  sim::FakeNetwork net;
-  TestProgram host{campaign, &net};
-  TestProgram client{campaign, &net};
-  host.Load();
-  client.Load();
+  test::ProgramPair pair(campaign);
+  TestProgram &host = pair.host;
+  TestProgram &client = pair.client;
+  sim::FakeNetwork &net = pair.net;
   host.sim.messageBox.onShow = [&](const std::string &) {
     client.program.game.KeyDown(kKeyEsc);
     net.Pump();

@@ -3,7 +3,7 @@
 // crash, each link must hold until its host leaves, and no table, sprite family or buffer may
 // grow past what the game's own limits allow.
 #include "game/Sprites.h"
-#include "support/TestProgram.h"
+#include "support/ProgramPair.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +48,10 @@ long ResidentBytes() {
 }
 
 TEST(NetworkSoak, AnHourOfRandomPlayKeepsTheLinkAndEveryTableInBounds) {
-  sim::FakeNetwork net;
-  TestProgram host{QuickCampaign(), &net};
-  TestProgram client{QuickCampaign(), &net};
-  host.Load();
-  client.Load();
+  test::ProgramPair pair(QuickCampaign());
+  TestProgram &host = pair.host;
+  TestProgram &client = pair.client;
+  sim::FakeNetwork &net = pair.net;
   const auto startGame = [&] {
     host.program.network.CreateClicked();
     client.program.network.ConnectClicked("127.0.0.1");
