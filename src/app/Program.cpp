@@ -14,6 +14,7 @@ Program::Program(Platform &p, ProgramConfig c)
       script(p.files, GameHeader, state, p.messageBox, link),
       music(p.mediaPlayers, p.timers, sound),
       game(p, state, sprites, random, script, sound, chatter, music, link),
+      pads(p.gamepad, p.timers, p.messageBox, state, game),
       receiver(state, sprites, p.screen, game, script),
       network(state, sprites, p.screen, p.timers, link, game), updateOffer(platform.shell),
       updateCheck(platform.sockets, UpdateServer{config.updateHost, config.updatePort}, state, chat,
@@ -25,7 +26,11 @@ Program::Program(Platform &p, ProgramConfig c)
   // The chatter offers its lines through the sound table; the sound table asks whether the
   // chatter is talking.
   sound.voiceTalking = [this] { return chatter.Active; };
-  game.showTitle = [this] { title.ShowTitle(); };
+  game.pads = &pads;
+  game.showTitle = [this] {
+    pads.GameEnded();
+    title.ShowTitle();
+  };
   script.showLevelUp = [this] { game.ShowLevelUp(); };
 
   link.onLine = [this](const std::string &line) { receiver.HandleLine(line); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/About.h"
+#include "app/NetworkSetup.h"
 #include "app/ProgramConfig.h"
 #include "app/Title.h"
 #include "app/UpdateCheck.h"
@@ -9,15 +10,15 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "data/DataFile.h"
-#include "game/Script.h"
 #include "game/Game.h"
 #include "game/GameState.h"
+#include "game/LinkReceiver.h"
+#include "game/PadControl.h"
+#include "game/Script.h"
 #include "lobby/ChatBox.h"
 #include "lobby/ChatGlobals.h"
 #include "lobby/ChatLogin.h"
 #include "net/Link.h"
-#include "game/LinkReceiver.h"
-#include "app/NetworkSetup.h"
 #include "platform/Platform.h"
 
 #include <functional>
@@ -47,6 +48,7 @@ public:
   Script script;
   Music music;
   Game game;
+  PadControl pads;
   LinkReceiver receiver;
   NetworkSetup network;
   UpdateOffer updateOffer;

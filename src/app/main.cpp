@@ -1,13 +1,13 @@
 #include "app/BuildConfig.h"
 #include "app/Program.h"
 #include "app/WndAbout.h"
+#include "app/WndNetwork.h"
 #include "app/WndStartup.h"
 #include "app/WndUpdate.h"
 #include "game/WndMain.h"
 #include "game/WndNextLevel.h"
 #include "lobby/WndChatBox.h"
 #include "lobby/WndChatLogin.h"
-#include "app/WndNetwork.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -17,6 +17,10 @@
 
 #include <future>
 #include <memory>
+
+namespace {
+constexpr int kPadsAfterTitleMs = 500;
+} // namespace
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
@@ -93,5 +97,8 @@ int main(int argc, char *argv[]) {
   // Every window's icon, made once the title is on the screen.
   QTimer::singleShot(0,
                      [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg"))); });
+  // The pads come up once the title has been painted: they are read only in a game, and a pad
+  // already plugged in is announced by the first reading.
+  QTimer::singleShot(kPadsAfterTitleMs, [&qt] { qt.gamepad.Start(); });
   return QApplication::exec();
 }

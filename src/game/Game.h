@@ -16,6 +16,7 @@ class BannerControl;
 class Chatter;
 class Link;
 class Music;
+class PadControl;
 class Random;
 class Script;
 class Sound;
@@ -58,6 +59,7 @@ public:
   // Player control.
   void ResetPlayer(int k);
   void HandlePlayerKeys();
+  void HandlePlayerKeys(int k);
   void MouseMove(float x, float y);
   void MouseDown();
   void PlayerFire(int k);
@@ -89,6 +91,8 @@ public:
   // set by the user interface (or a test).
   std::function<WindowControl &()> loadWindow;
   std::function<BannerControl &()> loadLevelUpBanner;
+  // The pads beside the keys and the mouse; set by the program object.
+  PadControl *pads = nullptr;
 
 private:
   void LoadWindow();
