@@ -21,6 +21,7 @@ Program::Program(Platform &p, ProgramConfig c)
       game(GameSeams{p.timers, p.screen, p.clock, p.messageBox, p.soundOutput, p.files, p.process},
            state, sprites, random, script, sound, chatter, music, link,
            GameParts{players, enemies, pool, tick}),
+      pads(p.gamepad, p.timers, p.messageBox, state, game),
       receiver(state, sprites, p.screen, game, players, hits, enemies, script),
       network(state, sprites, p.screen, p.timers, link, game, players), updateOffer(platform.shell),
       updateCheck(platform.sockets, UpdateServer{config.updateHost, config.updatePort}, state, chat,
@@ -33,7 +34,11 @@ Program::Program(Platform &p, ProgramConfig c)
   // The chatter offers its lines through the sound table; the sound table asks whether the
   // chatter is talking.
   sound.voiceTalking = [this] { return chatter.Active; };
-  game.showTitle = [this] { title.ShowTitle(); };
+  players.pads = &pads;
+  game.showTitle = [this] {
+    pads.GameEnded();
+    title.ShowTitle();
+  };
   players.ticking = [this] { return game.Running(); };
   script.showLevelUp = [this] { game.ShowLevelUp(); };
 

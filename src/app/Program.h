@@ -14,6 +14,7 @@
 #include "game/Game.h"
 #include "game/GameState.h"
 #include "game/LinkReceiver.h"
+#include "game/PadControl.h"
 #include "game/Players.h"
 #include "game/ProjectileFlight.h"
 #include "game/Projectiles.h"
@@ -60,6 +61,7 @@ public:
   ProjectileFlight flight;
   GameTick tick;
   Game game;
+  PadControl pads;
   LinkReceiver receiver;
   NetworkSetup network;
   UpdateOffer updateOffer;

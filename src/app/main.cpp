@@ -10,6 +10,10 @@
 
 #include <future>
 
+namespace {
+constexpr int kPadsAfterTitleMs = 500;
+} // namespace
+
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brakmoor"));
@@ -32,5 +36,8 @@ int main(int argc, char *argv[]) {
   // Every window's icon, made once the title is on the screen.
   QTimer::singleShot(0,
                      [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg"))); });
+  // The pads come up once the title has been painted: they are read only in a game, and a pad
+  // already plugged in is announced by the first reading.
+  QTimer::singleShot(kPadsAfterTitleMs, [&qt] { qt.gamepad.Start(); });
   return QApplication::exec();
 }

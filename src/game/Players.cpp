@@ -3,6 +3,7 @@
 
 #include "common/Rounding.h"
 #include "game/GameState.h"
+#include "game/PadControl.h"
 #include "game/Projectiles.h"
 #include "game/Sprites.h"
 #include "net/Link.h"
@@ -34,14 +35,26 @@ void PlayerControl::ResetPlayer(int k) {
 }
 
 void PlayerControl::HandlePlayerKeys() {
-  const PlayerRec &p = state_.Players[0];
+  if (pads != nullptr) {
+    pads->Tick();
+  }
+  HandlePlayerKeys(0);
+  if (pads != nullptr && pads->DrivesInsteadOfMouse(1)) {
+    HandlePlayerKeys(1);
+  }
+}
+
+// Player k's keys: the arrows and Space for player 0, and for each player the pads that hold
+// them. (A pad steers player 1 only in a game at one computer, where nothing is sent.)
+void PlayerControl::HandlePlayerKeys(int k) {
+  const PlayerRec &p = state_.Players[k];
   if (!p.Alive) {
     return;
   }
-  const Keyboard &keys = keyboard_;
+  const PadKeys keys(k == 0 ? &keyboard_ : nullptr, pads, k);
   SpriteWorld &world = sprites_;
   if (keys.IsDown(Keyboard::Key::Space)) {
-    RunStep([&] { PlayerFire(0); });
+    RunStep([&] { PlayerFire(k); });
   }
   // Each test is made before its step, so a step may go up to one step past an edge; the next
   // step toward that edge is then refused. Opposite arrows both step in the same tick.
@@ -76,11 +89,12 @@ void PlayerControl::MouseMove(float x, float y) {
     return;
   }
   const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
+  const bool padInstead = pads != nullptr && pads->DrivesInsteadOfMouse(k);
   const float W = screen_.Width();
   const float H = screen_.Height();
   const Screen &screen = screen_;
   const int tpp = screen.TwipsPerPixel();
-  if (s.Players[k].Alive) {
+  if (s.Players[k].Alive && !padInstead) {
     SpriteWorld &world = sprites_;
     Sprite &ship = world.Edit(s.Players[k].Sprite);
     const float oldLeft = ship.Left;
@@ -117,7 +131,7 @@ void PlayerControl::MouseDown() {
     return;
   }
   const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
-  if (s.Players[k].Alive) {
+  if (s.Players[k].Alive && !(pads != nullptr && pads->DrivesInsteadOfMouse(k))) {
     RunStep([&] { PlayerFire(k); });
   }
 }

@@ -9,6 +9,7 @@ namespace brakmoor {
 class Keyboard;
 class Link;
 class MessageBox;
+class PadControl;
 class Pointer;
 class ProjectilePool;
 class Screen;
@@ -28,6 +29,7 @@ public:
   void ResetPlayer(int k);
   // The keyboard's phase of the tick.
   void HandlePlayerKeys();
+  void HandlePlayerKeys(int k);
   // The pointer's place in twips of the game window.
   void MouseMove(float x, float y);
   void MouseDown();
@@ -38,6 +40,8 @@ public:
   // Whether the game's tick runs: the mouse does nothing while it stands; wired by the program
   // object.
   std::function<bool()> ticking;
+  // The pads beside the keys and the mouse; set by the program object.
+  PadControl *pads = nullptr;
 
 private:
   GameState &state_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Gamepad.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/SpriteWorld.h"
@@ -18,6 +19,7 @@ struct Platform {
   Files &files;
   Screen &screen;
   Keyboard &keyboard;
+  Gamepad &gamepad;
   Pointer &pointer;
   Clock &clock;
   Process &process;

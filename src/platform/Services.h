@@ -13,6 +13,8 @@ class MessageBox {
 public:
   virtual ~MessageBox() = default;
   virtual void Show(const std::string &text, const std::string &title) = 0;
+  // Answers the box open now, the latest one, as its OK does; false when none is open.
+  virtual bool CloseOpen() = 0;
 };
 
 // Plays one WAV file at a time, asynchronously: the request returns at once and a new sound

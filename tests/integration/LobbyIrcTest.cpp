@@ -34,9 +34,9 @@ struct LobbyPeer {
   sim::SimPlatform sim;
   qt::QtSocketFactory sockets;
   qt::QtTimerFactory timers;
-  Platform seams{timers,      sockets,         sim.messageBox,  sim.settings, sim.shell,
-                 sim.files,   sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
-                 sim.process, sim.soundOutput, sim.mediaPlayers};
+  Platform seams{timers,        sockets,     sim.messageBox,  sim.settings,    sim.shell,
+                 sim.files,     sim.screen,  sim.keyboard,    sim.gamepad,     sim.pointer,
+                 sim.timeOfDay, sim.process, sim.soundOutput, sim.mediaPlayers};
   Program program{seams, ProgramConfig{"127.0.0.1", 9, "127.0.0.1", ""}};
 
   explicit LobbyPeer(int port = ServerPort(), std::uint32_t seed = 1) {

@@ -1,8 +1,8 @@
 // The recordings as the build lays them beside the game, and the Qt media player on real files.
 // Playback needs no audio device: without one Qt Multimedia plays to nothing, in real time.
 
-#include "platform/Playlist.h"
 #include "game/Game.h"
+#include "platform/Playlist.h"
 #include "platform/native/NativeFiles.h"
 #include "platform/qt/QtMediaPlayer.h"
 #include "platform/qt/QtMemoryPlayer.h"
@@ -124,9 +124,9 @@ Wav ReadWavFile(Files &files, const std::string &path) {
 struct ProgramBesideTheBuild {
   sim::SimPlatform sim;
   NativeFiles files{kBuildDir};
-  Platform seams{sim.timers,  sim.sockets,     sim.messageBox,  sim.settings, sim.shell,
-                 files,       sim.screen,      sim.keyboard,    sim.pointer,  sim.timeOfDay,
-                 sim.process, sim.soundOutput, sim.mediaPlayers};
+  Platform seams{sim.timers,    sim.sockets, sim.messageBox,  sim.settings,    sim.shell,
+                 files,         sim.screen,  sim.keyboard,    sim.gamepad,     sim.pointer,
+                 sim.timeOfDay, sim.process, sim.soundOutput, sim.mediaPlayers};
   Program program{seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"}};
 };
 
@@ -626,9 +626,9 @@ TEST(QtMediaPlayer, TheTitleTrackLoopsOnARealPlayer) {
             QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<int>(data.size())));
   WatchedPlayers players(f.players);
   sim::SimPlatform sim;
-  Platform seams{sim.timers,  sim.sockets,     sim.messageBox, sim.settings, sim.shell,
-                 f.files,     sim.screen,      sim.keyboard,   sim.pointer,  sim.timeOfDay,
-                 sim.process, sim.soundOutput, players};
+  Platform seams{sim.timers,    sim.sockets, sim.messageBox,  sim.settings, sim.shell,
+                 f.files,       sim.screen,  sim.keyboard,    sim.gamepad,  sim.pointer,
+                 sim.timeOfDay, sim.process, sim.soundOutput, players};
   Program program(seams, ProgramConfig{"updates.test", 8080, "irc.test", "http://web.test/"});
   sim::FakeWindow window;
   ASSERT_TRUE(program.title.Load(window));

@@ -2,8 +2,8 @@
 # The .deb that cpack makes from the build folder: its control fields, and a file list that is
 # exactly the installed layout under /usr (the game, its data, desktop entry, icons, metainfo,
 # manual page),
-# with nothing of the tests, benchmarks or tools; its dependencies name the Qt libraries and the
-# packages of the plugins loaded at run time.
+# with nothing of the tests, benchmarks or tools; its dependencies name the Qt and SDL libraries
+# and the packages of the plugins loaded at run time.
 # Usage: deb.sh <build folder> <version>
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -34,7 +34,7 @@ depends=$(field Depends)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',|' '\n\n' | sed -E 's/^ *([^ ]+).*/\1/')
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 \
-  libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+  libqt6multimedia6 libsdl2-2.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
   echo "$names" | grep -qxF "$package" || fail "Depends lacks $package"
 done
 

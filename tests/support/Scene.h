@@ -10,6 +10,12 @@ namespace brakmoor::test {
 struct Scene : TestProgram {
   explicit Scene(GameModeRec mode = {}, std::vector<std::uint8_t> dataFile = MinimalDataFile())
       : TestProgram(std::move(dataFile)) {
+    Begin(mode);
+  }
+  // The same with real pads.
+  Scene(GameModeRec mode, Gamepad &pads) : TestProgram(MinimalDataFile(), pads) { Begin(mode); }
+
+  void Begin(GameModeRec mode) {
     Load();
     state().GameMode = mode;
     program.game.StartGame(mode.NetworkGame && !mode.IsHost ? "peer.test" : "");

@@ -138,10 +138,14 @@ struct TestProgram {
   // A program whose sockets are the given ones (real sockets on loopback).
   TestProgram(std::vector<std::uint8_t> dataFile, SocketFactory &sockets)
       : TestProgram(std::move(dataFile), nullptr, &sockets) {}
+  // A program whose pads are the given ones (real pads through their adapter).
+  TestProgram(std::vector<std::uint8_t> dataFile, Gamepad &pads)
+      : TestProgram(std::move(dataFile), nullptr, nullptr, &pads) {}
 
 private:
-  TestProgram(std::vector<std::uint8_t> dataFile, sim::FakeNetwork *network, SocketFactory *sockets)
-      : seams(MakeSeams(sim, network, sockets)) {
+  TestProgram(std::vector<std::uint8_t> dataFile, sim::FakeNetwork *network, SocketFactory *sockets,
+              Gamepad *pads = nullptr)
+      : seams(MakeSeams(sim, network, sockets, pads)) {
     sim.files.Put("arcade.dat", std::move(dataFile));
     program.game.loadWindow = [this]() -> WindowControl & {
       ++gameWindowLoads;
@@ -164,9 +168,10 @@ public:
   SpriteWorld &sprites() { return program.sprites; }
   // Runs after sim is made: the seams refer to it.
   static Platform MakeSeams(sim::SimPlatform &platform, sim::FakeNetwork *network,
-                            SocketFactory *sockets) {
+                            SocketFactory *sockets, Gamepad *pads) {
     platform.sockets.network = network;
-    return sockets != nullptr ? platform.Seams(*sockets) : platform.Seams();
+    return platform.Seams(sockets != nullptr ? *sockets : platform.sockets,
+                          pads != nullptr ? *pads : platform.gamepad);
   }
   // The sockets, found through their owners.
   sim::FakeSocket &sckNet() { return sim::AsFake(program.link.sckNet()); }

@@ -1,5 +1,6 @@
 #include "platform/qt/QtPlatform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -82,7 +83,21 @@ void QtMessageBox::Show(const std::string &text, const std::string &title) {
   QShortcut copy(QKeySequence::Copy, &box);
   QObject::connect(&copy, &QShortcut::activated,
                    [&box] { QGuiApplication::clipboard()->setText(box.text()); });
+  open_.push_back(&box);
   box.exec();
+  open_.pop_back();
+}
+
+bool QtMessageBox::CloseOpen() {
+  if (open_.empty()) {
+    return false;
+  }
+  QAbstractButton *ok = open_.back()->button(QMessageBox::Ok);
+  if (ok == nullptr) {
+    return false;
+  }
+  ok->click();
+  return true;
 }
 
 std::string QtSettingsStore::Get(const std::string &app, const std::string &section,

@@ -5,9 +5,12 @@
 #include "platform/qt/QtMediaPlayer.h"
 #include "platform/qt/QtSoundOutput.h"
 #include "platform/qt/QtTcpSocket.h"
+#include "platform/sdl/SdlGamepad.h"
 
 #include <set>
+#include <vector>
 
+class QMessageBox;
 class QWidget;
 
 namespace brakmoor::qt {
@@ -20,6 +23,10 @@ public:
 class QtMessageBox : public MessageBox {
 public:
   void Show(const std::string &text, const std::string &title) override;
+  bool CloseOpen() override;
+
+private:
+  std::vector<QMessageBox *> open_; // oldest first: a box may open over another
 };
 
 class QtSettingsStore : public SettingsStore {
@@ -81,6 +88,7 @@ struct QtPlatform {
   NativeFiles files;
   QtScreen screen;
   QtKeyboard keyboard;
+  sdl::SdlGamepad gamepad;
   QtPointer pointer;
   QtClock clock;
   QtProcess process;
@@ -88,8 +96,8 @@ struct QtPlatform {
   QtMediaPlayers mediaPlayers{files};
 
   Platform Seams() {
-    return Platform{timers,   sockets, messageBox, settings, shell,       files,       screen,
-                    keyboard, pointer, clock,      process,  soundOutput, mediaPlayers};
+    return Platform{timers,   sockets, messageBox, settings, shell,   files,       screen,
+                    keyboard, gamepad, pointer,    clock,    process, soundOutput, mediaPlayers};
   }
 };
 

@@ -52,3 +52,64 @@ std::unique_ptr<BinaryFile> MemoryFiles::OpenRead(const std::string &path) {
 }
 
 } // namespace brakmoor::sim
+
+namespace brakmoor::sim {
+
+void FakeGamepad::Poll() {
+  ++polls;
+  // A callback may queue more: those wait for the next poll.
+  std::vector<Event> events;
+  events.swap(queued_);
+  for (const Event &e : events) {
+    switch (e.kind) {
+    case Kind::Plug:
+      pads_[e.id];
+      slots_.Arrive(e.id);
+      break;
+    case Kind::Unplug:
+      pads_.erase(e.id);
+      slots_.Leave(e.id);
+      break;
+    case Kind::Press:
+      if (pads_.count(e.id) != 0) {
+        pads_[e.id].down.insert(e.button);
+        const int slot = slots_.SlotOf(e.id);
+        if (slot >= 0 && onButtonDown) {
+          onButtonDown(slot, e.button);
+        }
+      }
+      break;
+    case Kind::Release:
+      if (pads_.count(e.id) != 0) {
+        pads_[e.id].down.erase(e.button);
+      }
+      break;
+    case Kind::Move:
+      if (pads_.count(e.id) != 0) {
+        pads_[e.id].axes[e.axis] = e.value;
+      }
+      break;
+    }
+  }
+}
+
+const FakeGamepad::Pad *FakeGamepad::InSlot(int slot) const {
+  const auto it = pads_.find(slots_.IdIn(slot));
+  return it == pads_.end() ? nullptr : &it->second;
+}
+
+bool FakeGamepad::IsDown(int slot, Button button) const {
+  const Pad *pad = InSlot(slot);
+  return pad != nullptr && pad->down.count(button) != 0;
+}
+
+int FakeGamepad::Position(int slot, Axis axis) const {
+  const Pad *pad = InSlot(slot);
+  if (pad == nullptr) {
+    return 0;
+  }
+  const auto it = pad->axes.find(axis);
+  return it == pad->axes.end() ? 0 : it->second;
+}
+
+} // namespace brakmoor::sim

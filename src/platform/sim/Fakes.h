@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Gamepad.h"
 #include "platform/Services.h"
 
 #include <functional>
@@ -12,21 +13,35 @@
 namespace brakmoor::sim {
 
 // Records each box; the user answers OK at once (after onShow, which a test may use to look at
-// the state while the box is open).
+// the state while the box is open, and to run time on until the program answers it).
 class FakeMessageBox : public MessageBox {
 public:
   void Show(const std::string &text, const std::string &title) override {
     shown.push_back({text, title});
+    open.push_back(false);
     if (onShow) {
       onShow(text);
     }
+    open.pop_back();
   }
+  bool CloseOpen() override {
+    if (open.empty() || open.back()) {
+      return false;
+    }
+    open.back() = true;
+    ++closedByProgram;
+    return true;
+  }
+  // Whether the latest box open now has been answered by the program.
+  bool Answered() const { return !open.empty() && open.back(); }
   struct Box {
     std::string text;
     std::string title;
   };
   std::vector<Box> shown;
   std::function<void(const std::string &)> onShow;
+  std::vector<bool> open; // the boxes open now, oldest first: answered by the program or not
+  int closedByProgram = 0;
 };
 
 class MemorySettings : public SettingsStore {
@@ -83,6 +98,42 @@ class FakeKeyboard : public Keyboard {
 public:
   bool IsDown(Key key) const override { return down.count(key) != 0; }
   std::set<Key> down;
+};
+
+// Pads that a test plugs in, presses and moves. What the hands do takes effect at the next Poll,
+// in order, as a real pad's events do.
+class FakeGamepad : public Gamepad {
+public:
+  void Plug(int id) { queued_.push_back({Kind::Plug, id, {}, {}, 0}); }
+  void Unplug(int id) { queued_.push_back({Kind::Unplug, id, {}, {}, 0}); }
+  void Press(int id, Button button) { queued_.push_back({Kind::Press, id, button, {}, 0}); }
+  void Release(int id, Button button) { queued_.push_back({Kind::Release, id, button, {}, 0}); }
+  void Move(int id, Axis axis, int value) { queued_.push_back({Kind::Move, id, {}, axis, value}); }
+
+  void Poll() override;
+  bool Present(int slot) const override { return slots_.Taken(slot); }
+  bool IsDown(int slot, Button button) const override;
+  int Position(int slot, Axis axis) const override;
+
+  int polls = 0;
+
+private:
+  enum class Kind { Plug, Unplug, Press, Release, Move };
+  struct Event {
+    Kind kind;
+    int id;
+    Button button;
+    Axis axis;
+    int value;
+  };
+  struct Pad {
+    std::set<Button> down;
+    std::map<Axis, int> axes;
+  };
+  const Pad *InSlot(int slot) const;
+  std::vector<Event> queued_;
+  std::map<int, Pad> pads_; // the pads plugged in, by id
+  PadSlots slots_;
 };
 
 class FakePointer : public Pointer {

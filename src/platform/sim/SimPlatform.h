@@ -17,17 +17,21 @@ struct SimPlatform {
   MemoryFiles files;
   FakeScreen screen;
   FakeKeyboard keyboard;
+  FakeGamepad gamepad;
   FakePointer pointer;
   FakeClock timeOfDay;
   FakeProcess process;
   FakeSoundOutput soundOutput;
   FakeMediaPlayers mediaPlayers;
 
-  Platform Seams() { return Seams(sockets); }
+  Platform Seams() { return Seams(sockets, gamepad); }
   // Every seam faked but the sockets: real ones, for programs that play over loopback.
-  Platform Seams(SocketFactory &realSockets) {
-    return Platform{timers,   realSockets, messageBox, settings, shell,       files,       screen,
-                    keyboard, pointer,     timeOfDay,  process,  soundOutput, mediaPlayers};
+  Platform Seams(SocketFactory &realSockets) { return Seams(realSockets, gamepad); }
+  // The given sockets and pads (real ones through their adapters), every other seam faked.
+  Platform Seams(SocketFactory &someSockets, Gamepad &somePads) {
+    return Platform{timers,    someSockets, messageBox,  settings,    shell,
+                    files,     screen,      keyboard,    somePads,    pointer,
+                    timeOfDay, process,     soundOutput, mediaPlayers};
   }
 };
 
