@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up time and idle load of the built game, as a player on a warm machine meets them: the
-# time from launch until the title window is visible, and the processor time the program uses
-# over 20 s on the idle title with its music playing. Runs under a private X server and a private
+# Start-up time, idle load and memory of the built game, as a player on a warm machine meets them:
+# the time from launch until the title window is visible, the processor time the program uses
+# over 20 s on the idle title with its music playing, and its resident memory at the end of that
+# time. Runs under a private X server and a private
 # sound server with a null sink, with one home folder for all runs (caches kept after a first,
 # uncounted run). Prints every run and the medians.
 #
@@ -44,9 +45,10 @@ ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# One run: prints "<ms to the title> <percent of a core while idle>" (idle 0 skips the load).
+# One run: prints "<ms to the title> <percent of a core while idle> <resident MB>" (idle 0 skips
+# the load and the memory).
 run() {
-  local seconds=$1 start pid shown="" ms load="-"
+  local seconds=$1 start pid shown="" ms load="-" rss="-"
   start=$(now_ms)
   (cd "$game" && exec ./brakmoor) >"$work/game.log" 2>&1 &
   pid=$!
@@ -72,10 +74,11 @@ run() {
     after=$(cpu_ticks "$pid")
     load=$(awk -v d=$((after - before)) -v t="$ticks" -v s="$seconds" \
       'BEGIN { printf "%.2f", 100 * d / t / s }')
+    rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
   fi
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  echo "$ms $load"
+  echo "$ms $load $rss"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -84,8 +87,10 @@ run 0 >/dev/null || { echo "the game did not start: $(tail -5 "$work/game.log")"
 : >"$work/results"
 for i in $(seq "$runs"); do
   result=$(run "$idle") || { echo "run $i: $result"; exit 1; }
-  echo "run $i: title after $(echo "$result" | cut -d' ' -f1) ms, idle title $(echo "$result" | cut -d' ' -f2) % of a core"
+  read -r ms load rss <<<"$result"
+  echo "run $i: title after $ms ms, idle title $load % of a core, $rss MB resident"
   echo "$result" >>"$work/results"
 done
 echo "median: title after $(cut -d' ' -f1 "$work/results" | median) ms," \
-  "idle title $(cut -d' ' -f2 "$work/results" | median) % of a core ($runs runs, ${idle} s each)"
+  "idle title $(cut -d' ' -f2 "$work/results" | median) % of a core," \
+  "$(cut -d' ' -f3 "$work/results" | median) MB resident ($runs runs, ${idle} s each)"

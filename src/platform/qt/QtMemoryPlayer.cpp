@@ -1,6 +1,7 @@
 #include "platform/qt/QtMemoryPlayer.h"
 
 #include "platform/pulse/PcmStream.h"
+#include "platform/qt/QtPcmStream.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -37,27 +38,6 @@ template <typename Sample, typename Wide> void ScaleEach(QByteArray &pcm, float 
   }
 }
 
-// A stream of the sound server for the track, or nullptr when the server does not take its format.
-std::unique_ptr<pulse::PcmStream> OpenStream(const QAudioFormat &format) {
-  pulse::PcmStream::Sample sample = pulse::PcmStream::Sample::S16;
-  switch (format.sampleFormat()) {
-  case QAudioFormat::UInt8:
-    sample = pulse::PcmStream::Sample::U8;
-    break;
-  case QAudioFormat::Int16:
-    sample = pulse::PcmStream::Sample::S16;
-    break;
-  case QAudioFormat::Int32:
-    sample = pulse::PcmStream::Sample::S32;
-    break;
-  case QAudioFormat::Float:
-    sample = pulse::PcmStream::Sample::Float;
-    break;
-  default:
-    return nullptr;
-  }
-  return pulse::PcmStream::Open(sample, format.sampleRate(), format.channelCount(), "Music");
-}
 } // namespace
 
 void ScaleSamples(QByteArray &pcm, const QAudioFormat &format, float volume) {
@@ -168,7 +148,7 @@ void QtMemoryPlayer::DecoderFinished() {
   buffer_.open(QIODevice::ReadOnly);
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (!device.isNull()) {
-    stream_ = OpenStream(format_);
+    stream_ = OpenPcmStream(format_, "Music", pulse::PcmStream::Use::Track);
   }
   if (stream_ != nullptr) {
     // The end is reported from the stream's thread; it counts here, in the event loop, only if
