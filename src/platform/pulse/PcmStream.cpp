@@ -84,7 +84,8 @@ bool PcmStream::Connect(int format, int rate, int channels, const char *name, Us
     return false;
   }
   pa_context_set_state_callback(context_, SignalLoop<pa_context>, loop_);
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 ||
+  // Where no server runs, the caller falls back to its own way; none is started for it.
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
       pa_threaded_mainloop_start(loop_) < 0) {
     return false;
   }
@@ -188,12 +189,43 @@ void PcmStream::Fill() {
       room = std::max<std::size_t>(room, attr->maxlength / 2);
     }
   }
-  if (room != static_cast<std::size_t>(-1) && written_ < size_) {
+  if (room == static_cast<std::size_t>(-1) || written_ >= size_) {
+    return;
+  }
+  if (source_) {
+    FillFromSource(room);
+    return;
+  }
+  std::size_t n = std::min(room, size_ - written_);
+  n -= n % frameBytes_;
+  if (n > 0 && pa_stream_write(stream_, data_ + written_, n, nullptr, 0, PA_SEEK_RELATIVE) == 0) {
+    written_ += n;
+  }
+}
+
+// Decodes into the server's own memory, a piece at a time, until the room is filled. A source
+// that ends early makes that the end.
+void PcmStream::FillFromSource(std::size_t room) {
+  while (room >= frameBytes_ && written_ < size_) {
+    void *buffer = nullptr;
     std::size_t n = std::min(room, size_ - written_);
-    n -= n % frameBytes_;
-    if (n > 0 && pa_stream_write(stream_, data_ + written_, n, nullptr, 0, PA_SEEK_RELATIVE) == 0) {
-      written_ += n;
+    if (pa_stream_begin_write(stream_, &buffer, &n) < 0 || buffer == nullptr) {
+      return;
     }
+    n = std::min(n, size_ - written_);
+    n -= n % frameBytes_;
+    const std::size_t got = n == 0 ? 0 : source_(written_, static_cast<char *>(buffer), n);
+    if (got == 0) {
+      pa_stream_cancel_write(stream_);
+      size_ = written_;
+      return;
+    }
+    if (pa_stream_write(stream_, buffer, got - got % frameBytes_, nullptr, 0, PA_SEEK_RELATIVE) !=
+        0) {
+      return;
+    }
+    written_ += got - got % frameBytes_;
+    room -= std::min(room, got);
   }
 }
 
@@ -211,10 +243,15 @@ void PcmStream::Underflow() {
   }
 }
 
-void PcmStream::Start(const char *data, std::size_t size) {
+void PcmStream::Start(const char *data, std::size_t size) { Start(Source(), size, data); }
+
+void PcmStream::Start(Source source, std::size_t size) { Start(std::move(source), size, nullptr); }
+
+void PcmStream::Start(Source source, std::size_t size, const char *data) {
   Locked lock(loop_);
   Flush();
   data_ = data;
+  source_ = std::move(source);
   size_ = size - size % frameBytes_;
   written_ = 0;
   heldAt_ = 0;

@@ -35,6 +35,12 @@ public:
 
   // Plays data from its beginning. Whatever played before is cut off.
   void Start(const char *data, std::size_t size);
+  // Writes up to n bytes of the samples from byte position at into out and returns how many;
+  // fewer than asked (0) is the end. Called on the sound library's thread, with its lock held.
+  using Source = std::function<std::size_t(std::size_t at, char *out, std::size_t n)>;
+  // Plays size bytes taken from source as the server asks for them, from the beginning: a track
+  // decoded a piece at a time. Whatever played before is cut off.
+  void Start(Source source, std::size_t size);
   // Falls silent at once and holds the place that was heard; Resume goes on from there.
   void Pause();
   void Resume();
@@ -55,8 +61,10 @@ private:
 
   PcmStream() = default;
   bool Connect(int format, int rate, int channels, const char *name, Use use);
+  void Start(Source source, std::size_t size, const char *data);
   // The rest run with the sound library's lock held.
   void Fill();
+  void FillFromSource(std::size_t room);
   void Underflow();
   void Cork(bool cork);
   void Flush();
@@ -69,6 +77,7 @@ private:
   std::size_t bytesPerSecond_ = 0;
   std::size_t frameBytes_ = 1;
   const char *data_ = nullptr;
+  Source source_;
   std::size_t size_ = 0;
   std::size_t written_ = 0; // the place in the data up to which the server has been given it
   std::size_t heldAt_ = 0;  // the place heard, while paused
