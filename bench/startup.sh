@@ -6,9 +6,12 @@
 # sound server with a null sink, with one home folder for all runs (caches kept after a first,
 # uncounted run). Prints every run and the medians.
 #
-# Usage: bench/startup.sh <build folder> [runs, default 5] [idle seconds, default 20]
+# Usage: bench/startup.sh <build folder>[,<another build folder>...] [runs, default 5]
+#                         [idle seconds, default 20]
+# Several build folders (say, one of an older commit) are measured in turns in the same run, so
+# that their figures compare.
 set -uo pipefail
-build=$(cd "${1:?usage: bench/startup.sh <build folder> [runs] [idle seconds]}" && pwd)
+IFS=, read -r -a builds <<<"${1:?usage: bench/startup.sh <build folder>[,...] [runs] [idle seconds]}"
 runs=${2:-5}
 idle=${3:-20}
 for tool in Xvfb xdotool pulseaudio pactl; do
@@ -23,11 +26,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The game laid out as shipped.
-game="$work/game"
-mkdir -p "$game"
-cp "$build/brakmoor" "$build/arcade.dat" "$game/"
-cp -r "$build/sound" "$build/music" "$game/"
+# Each game laid out as shipped.
+for b in "${!builds[@]}"; do
+  build=$(cd "${builds[$b]}" && pwd)
+  mkdir -p "$work/game$b"
+  cp "$build/brakmoor" "$build/arcade.dat" "$work/game$b/"
+  cp -r "$build/sound" "$build/music" "$work/game$b/"
+done
 
 . "$(dirname "$0")/../tests/support/pulse.sh"
 pulse_private_env "$work"
@@ -48,7 +53,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # One run: prints "<ms to the title> <percent of a core while idle> <resident MB>" (idle 0 skips
 # the load and the memory).
 run() {
-  local seconds=$1 start pid shown="" ms load="-" rss="-"
+  local game=$1 seconds=$2 start pid shown="" ms load="-" rss="-"
   start=$(now_ms)
   (cd "$game" && exec ./brakmoor) >"$work/game.log" 2>&1 &
   pid=$!
@@ -83,14 +88,20 @@ run() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-run 0 >/dev/null || { echo "the game did not start: $(tail -5 "$work/game.log")"; exit 1; } # warm-up
-: >"$work/results"
-for i in $(seq "$runs"); do
-  result=$(run "$idle") || { echo "run $i: $result"; exit 1; }
-  read -r ms load rss <<<"$result"
-  echo "run $i: title after $ms ms, idle title $load % of a core, $rss MB resident"
-  echo "$result" >>"$work/results"
+for b in "${!builds[@]}"; do # warm-up
+  run "$work/game$b" 0 >/dev/null || { echo "the game did not start: $(tail -5 "$work/game.log")"; exit 1; }
+  : >"$work/results$b"
 done
-echo "median: title after $(cut -d' ' -f1 "$work/results" | median) ms," \
-  "idle title $(cut -d' ' -f2 "$work/results" | median) % of a core," \
-  "$(cut -d' ' -f3 "$work/results" | median) MB resident ($runs runs, ${idle} s each)"
+for i in $(seq "$runs"); do
+  for b in "${!builds[@]}"; do
+    result=$(run "$work/game$b" "$idle") || { echo "run $i: $result"; exit 1; }
+    read -r ms load rss <<<"$result"
+    echo "${builds[$b]} run $i: title after $ms ms, idle title $load % of a core, $rss MB resident"
+    echo "$result" >>"$work/results$b"
+  done
+done
+for b in "${!builds[@]}"; do
+  echo "${builds[$b]} median: title after $(cut -d' ' -f1 "$work/results$b" | median) ms," \
+    "idle title $(cut -d' ' -f2 "$work/results$b" | median) % of a core," \
+    "$(cut -d' ' -f3 "$work/results$b" | median) MB resident ($runs runs, ${idle} s each)"
+done
