@@ -2,9 +2,10 @@
 # Start-up time, idle load and memory of the built game, as a player on a warm machine meets them:
 # the time from launch until the title window is visible, the processor time the program uses
 # over 20 s on the idle title with its music playing, and its resident memory at the end of that
-# time. Runs under a private X server and a private
-# sound server with a null sink, with one home folder for all runs (caches kept after a first,
-# uncounted run). Prints every run and the medians.
+# time. Runs under a private X server and a private sound server with a null sink, with one home
+# folder for all runs (caches kept after a first, uncounted run). Prints every run and the medians.
+# On a busy machine the main thread's time waiting for a processor (the scheduler's own count, up
+# to the moment the title was seen) shows how much of the start was the machine's.
 #
 # Usage: bench/startup.sh <build folder>[,<another build folder>...] [runs, default 5]
 #                         [idle seconds, default 20]
@@ -58,8 +59,10 @@ run() {
   (cd "$game" && exec ./brakmoor) >"$work/game.log" 2>&1 &
   pid=$!
   for _ in $(seq 4000); do
-    if xdotool search --onlyvisible --name '^\.:: Brakmoor ::\.$' >/dev/null 2>&1; then
+    if timeout 5 xdotool search --onlyvisible --name '^\.:: Brakmoor ::\.$' >/dev/null 2>&1; then
       shown=$(now_ms)
+      # The main thread's time on a processor and waiting for one, so far (ns).
+      read -r oncpu waited _ <"/proc/$pid/schedstat"
       break
     fi
     sleep 0.002
@@ -71,6 +74,7 @@ run() {
     return 1
   fi
   ms=$((shown - start))
+  echo "$((oncpu / 1000000)) $((waited / 1000000))" >"$work/sched"
   if [ "$seconds" -gt 0 ]; then
     sleep 3 # the music is up
     local before after
@@ -96,12 +100,16 @@ for i in $(seq "$runs"); do
   for b in "${!builds[@]}"; do
     result=$(run "$work/game$b" "$idle") || { echo "run $i: $result"; exit 1; }
     read -r ms load rss <<<"$result"
-    echo "${builds[$b]} run $i: title after $ms ms, idle title $load % of a core, $rss MB resident"
-    echo "$result" >>"$work/results$b"
+    read -r oncpu waited <"$work/sched"
+    echo "${builds[$b]} run $i: title after $ms ms (main thread: $oncpu ms on a processor," \
+      "$waited ms waiting for one), idle title $load % of a core, $rss MB resident"
+    echo "$result $oncpu $waited" >>"$work/results$b"
   done
 done
 for b in "${!builds[@]}"; do
-  echo "${builds[$b]} median: title after $(cut -d' ' -f1 "$work/results$b" | median) ms," \
+  echo "${builds[$b]} median: title after $(cut -d' ' -f1 "$work/results$b" | median) ms" \
+    "(main thread $(cut -d' ' -f4 "$work/results$b" | median) ms on a processor," \
+    "$(cut -d' ' -f5 "$work/results$b" | median) ms waiting for one)," \
     "idle title $(cut -d' ' -f2 "$work/results$b" | median) % of a core," \
     "$(cut -d' ' -f3 "$work/results$b" | median) MB resident ($runs runs, ${idle} s each)"
 done
