@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libmpg123-dev libxcb1-dev
   libsdl2-dev
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -14,7 +14,7 @@ packages=(
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
-    libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libxcb1-dev libsdl2-dev gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
+    libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libmpg123-dev libxcb1-dev libsdl2-dev gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
     libgtest-dev libbenchmark-dev)
 fi
 

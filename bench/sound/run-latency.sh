@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Measures the Qt sound output against a private PulseAudio server with a null sink.
+# Measures the game's sound output against a private PulseAudio server with a null sink.
 # Needs pulseaudio and pulseaudio-utils (parecord); installs nothing.
+#
+# Usage: run-latency.sh [plays] [another sound_bench ...]
+#   Further sound_bench programs (say, one built from an older commit) are measured on the same
+#   server, in turns with this tree's, so that the figures compare.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -19,5 +23,10 @@ pid="$(cat "$run/pid")"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$run"' EXIT
 pactl set-default-sink bench
 
+plays="${1:-40}"
+shift || true
 "$build/sound_bench" smoke
-"$build/sound_bench" latency bench.monitor "${1:-40}"
+for bench in "$build/sound_bench" "$@" "$build/sound_bench" "$@"; do
+  echo "== $bench"
+  "$bench" latency bench.monitor "$plays"
+done

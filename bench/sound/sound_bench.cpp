@@ -1,4 +1,4 @@
-// Checks and measures the Qt sound output.
+// Checks and measures the game's sound output.
 //
 //   sound_bench smoke
 //       Requests on missing, empty, garbage and real files must return at once and never
@@ -277,10 +277,12 @@ int Latency(const std::string &source, int plays) {
   const auto delayOf = [&](double request, std::size_t index) {
     return 1000 * (rec.sample0 + static_cast<double>(index) / rec.rate - request);
   };
+  // The delay of the first loud sample after the request, or -1 for none. A sound mixed in at
+  // once lands on the request's own (truncated) index, a hair before it: that counts as 0.
   const auto onsetAfter = [&](double request) -> double {
     for (std::size_t i = firstIndex(request); i < rec.samples.size(); ++i) {
       if (std::abs(static_cast<int>(rec.samples[i])) > 2000) {
-        return delayOf(request, i);
+        return std::max(0.0, delayOf(request, i));
       }
     }
     return -1;

@@ -13,14 +13,30 @@ namespace brakmoor {
 
 namespace {
 constexpr char kLobbyButtonCaption[] = "!! NEW !! CLICK HERE TO JOIN THE TARNWICK MEETING POINT";
+// How long the title picture is kept after it was last painted.
+constexpr int kKeepPictureMs = 5000;
 } // namespace
 
-StretchedPicture::StretchedPicture(QPixmap picture, QWidget *parent)
-    : QWidget(parent), picture_(std::move(picture)) {
+StretchedPicture::StretchedPicture(const QString &file, QWidget *parent)
+    : QWidget(parent), file_(file),
+      decoding_(std::async(std::launch::async, [file] { return QImage(file); })) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  release_.setSingleShot(true);
+  release_.setInterval(kKeepPictureMs);
+  connect(&release_, &QTimer::timeout, this, [this] { picture_ = QPixmap(); });
+}
+
+StretchedPicture::~StretchedPicture() {
+  if (decoding_.valid()) {
+    decoding_.wait();
+  }
 }
 
 void StretchedPicture::paintEvent(QPaintEvent *) {
+  if (picture_.isNull()) {
+    picture_ = QPixmap::fromImage(decoding_.valid() ? decoding_.get() : QImage(file_));
+  }
+  release_.start();
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawPixmap(rect(), picture_);
@@ -41,7 +57,7 @@ WndStartup::WndStartup(Title &title, const Screen &screen)
   client->setAutoFillBackground(true);
   setCentralWidget(client);
 
-  imgWizard_ = new StretchedPicture(QPixmap(QStringLiteral(":/art/title.jpg")), client);
+  imgWizard_ = new StretchedPicture(QStringLiteral(":/art/title.jpg"), client);
   imgWizard_->setObjectName("imgWizard");
   imgWizard_->setGeometry(0, 0, screen.WidthPixels(), screen.HeightPixels());
 

@@ -4,8 +4,13 @@
 #include "platform/Services.h"
 #include "platform/qt/WindowKit.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QString>
+#include <QTimer>
+
+#include <future>
 
 class QLabel;
 class QPushButton;
@@ -15,16 +20,23 @@ namespace brakmoor {
 class Screen;
 class Title;
 
-// The title picture, stretched to the control's size.
+// The title picture, stretched to the control's size. The file is decoded on another thread
+// while the window is built, so the first frame does not wait for it; once the picture has gone
+// unpainted for a while it is let go (the idle title holds 3 MB less) and decoded again when next
+// painted.
 class StretchedPicture : public QWidget {
 public:
-  StretchedPicture(QPixmap picture, QWidget *parent);
+  StretchedPicture(const QString &file, QWidget *parent);
+  ~StretchedPicture() override;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  QString file_;
+  std::future<QImage> decoding_;
   QPixmap picture_;
+  QTimer release_;
 };
 
 // The title window: full screen, borderless, with the title picture, the menus, the lobby

@@ -538,6 +538,66 @@ TEST(QtMemoryPlayer, DecodesOnceAndLoopsFromMemory) {
   EXPECT_EQ(reports.states.back(), MediaPlayer::kStopped);
 }
 
+// An MP3 file: with a sound server it is decoded a piece at a time as the server asks, without
+// one it is decoded into memory; either way the same length, and the same play, pause and stop.
+// The shipped title track is exactly 80 s as made (the encoder's delay and padding left out).
+TEST(QtMemoryPlayer, PlaysTheShippedTitleTrackPausesAndStops) {
+  MediaFolder f;
+  ASSERT_TRUE(QDir().mkpath(f.Path("music")));
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(kBuildDir + "/music/m.mp3"), f.Path("music/m.mp3")));
+  MediaPlayer::Settings settings;
+  settings.media = "music\\m.mp3";
+  std::unique_ptr<MediaPlayer> made = f.players.CreatePlayer(settings);
+  auto *player = dynamic_cast<qt::QtMemoryPlayer *>(made.get());
+  ASSERT_NE(player, nullptr);
+  Reports reports(*player);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->Decoded(); }, 20000));
+  EXPECT_EQ(player->DurationMs(), 80000);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->PositionMs() >= 300; }, 10000));
+  player->Pause();
+  const std::int64_t held = player->PositionMs();
+  QTest::qWait(300);
+  EXPECT_EQ(player->PositionMs(), held) << "a paused player holds its place";
+  player->Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->PositionMs() >= held + 200; }, 10000));
+  EXPECT_LT(player->PositionMs(), held + 5000) << "it went on from its place";
+  player->Stop();
+  EXPECT_EQ(player->PositionMs(), 0);
+  QTest::qWait(50);
+  EXPECT_EQ(reports.states, (std::vector<int>{MediaPlayer::kPlaying, MediaPlayer::kPaused,
+                                              MediaPlayer::kPlaying, MediaPlayer::kStopped}));
+}
+
+// An MP3 file cut short (its header still promising the whole track) ends where its samples end,
+// and plays again when asked.
+TEST(QtMemoryPlayer, AnMp3FileCutShortEndsWhereItsSamplesEnd) {
+  MediaFolder f;
+  ASSERT_TRUE(QDir().mkpath(f.Path("music")));
+  QFile whole(QString::fromStdString(kBuildDir + "/music/m.mp3"));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  QFile cut(f.Path("music/cut.mp3"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(whole.read(16000)); // about half a second at 128 kbit/s
+  cut.close();
+  MediaPlayer::Settings settings;
+  settings.media = "music\\cut.mp3";
+  std::unique_ptr<MediaPlayer> made = f.players.CreatePlayer(settings);
+  auto *player = dynamic_cast<qt::QtMemoryPlayer *>(made.get());
+  ASSERT_NE(player, nullptr);
+  Reports reports(*player);
+  const auto stops = [&] {
+    return std::count(reports.states.begin(), reports.states.end(), MediaPlayer::kStopped);
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stops() == 1; }, 20000)) << "the track never ended";
+  EXPECT_LT(reports.at.back(), 10000) << "it waited for the samples its header promised";
+  player->Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stops() == 2; }, 20000)) << "it did not play again";
+  EXPECT_EQ(reports.states, (std::vector<int>{MediaPlayer::kPlaying, MediaPlayer::kStopped,
+                                              MediaPlayer::kPlaying, MediaPlayer::kStopped}));
+}
+
 // The track is scaled once by the player's volume, as the sink would scale it while playing:
 // every sample format about its silence, full volume untouched, mute to silence.
 TEST(QtMemoryPlayer, ScalesTheDecodedTrackByItsVolume) {

@@ -10,8 +10,11 @@
 namespace brakmoor::pulse {
 
 namespace {
-constexpr std::size_t kBufferMs = 2000; // what the server holds
+constexpr std::size_t kBufferMs = 2000; // what the server holds of a track
 constexpr std::size_t kRequestMs = 500; // how much room it makes before asking for more
+// A short sound's target latency. Its samples are all written at once, so the server never waits
+// for them; the small target only sets how far ahead the server mixes.
+constexpr std::size_t kShortSoundMs = 5;
 
 pa_sample_format_t FormatOf(PcmStream::Sample sample) {
   switch (sample) {
@@ -51,16 +54,17 @@ void Forget(pa_operation *operation) {
 }
 } // namespace
 
-std::unique_ptr<PcmStream> PcmStream::Open(Sample sample, int rate, int channels,
-                                           const char *name) {
+std::unique_ptr<PcmStream> PcmStream::Open(Sample sample, int rate, int channels, const char *name,
+                                           Use use) {
   std::unique_ptr<PcmStream> stream(new PcmStream());
-  if (!stream->Connect(FormatOf(sample), rate, channels, name)) {
+  if (!stream->Connect(FormatOf(sample), rate, channels, name, use)) {
     return nullptr;
   }
   return stream;
 }
 
-bool PcmStream::Connect(int format, int rate, int channels, const char *name) {
+bool PcmStream::Connect(int format, int rate, int channels, const char *name, Use use) {
+  use_ = use;
   pa_sample_spec sampleSpec{};
   sampleSpec.format = static_cast<pa_sample_format_t>(format);
   sampleSpec.rate = static_cast<std::uint32_t>(std::max(rate, 0));
@@ -80,7 +84,8 @@ bool PcmStream::Connect(int format, int rate, int channels, const char *name) {
     return false;
   }
   pa_context_set_state_callback(context_, SignalLoop<pa_context>, loop_);
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 ||
+  // Where no server runs, the caller falls back to its own way; none is started for it.
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
       pa_threaded_mainloop_start(loop_) < 0) {
     return false;
   }
@@ -108,12 +113,18 @@ bool PcmStream::Connect(int format, int rate, int channels, const char *name) {
       stream_, [](pa_stream *, void *self) { static_cast<PcmStream *>(self)->Underflow(); }, this);
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.tlength = static_cast<std::uint32_t>(bytesPerSecond_ * kBufferMs / 1000);
+  const bool shortSound = use == Use::ShortSound;
+  attr.tlength =
+      static_cast<std::uint32_t>(bytesPerSecond_ * (shortSound ? kShortSoundMs : kBufferMs) / 1000);
   attr.prebuf = 0; // play at once, however short the track
-  attr.minreq = static_cast<std::uint32_t>(bytesPerSecond_ * kRequestMs / 1000);
+  attr.minreq = shortSound ? static_cast<std::uint32_t>(-1)
+                           : static_cast<std::uint32_t>(bytesPerSecond_ * kRequestMs / 1000);
   attr.fragsize = static_cast<std::uint32_t>(-1);
-  const auto flags = static_cast<pa_stream_flags_t>(
+  auto flags = static_cast<pa_stream_flags_t>(
       PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+  if (shortSound) {
+    flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_ADJUST_LATENCY);
+  }
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
     return false;
   }
@@ -171,13 +182,50 @@ void PcmStream::Fill() {
   if (state_ != State::Playing) {
     return;
   }
-  const std::size_t room = pa_stream_writable_size(stream_);
-  if (room != static_cast<std::size_t>(-1) && written_ < size_) {
-    std::size_t n = std::min(room, size_ - written_);
-    n -= n % frameBytes_;
-    if (n > 0 && pa_stream_write(stream_, data_ + written_, n, nullptr, 0, PA_SEEK_RELATIVE) == 0) {
-      written_ += n;
+  std::size_t room = pa_stream_writable_size(stream_);
+  if (use_ == Use::ShortSound && room != static_cast<std::size_t>(-1)) {
+    // Past the target, as much as the server holds (half its most, to leave room): all of a sound.
+    if (const pa_buffer_attr *attr = pa_stream_get_buffer_attr(stream_)) {
+      room = std::max<std::size_t>(room, attr->maxlength / 2);
     }
+  }
+  if (room == static_cast<std::size_t>(-1) || written_ >= size_) {
+    return;
+  }
+  if (source_) {
+    FillFromSource(room);
+    return;
+  }
+  std::size_t n = std::min(room, size_ - written_);
+  n -= n % frameBytes_;
+  if (n > 0 && pa_stream_write(stream_, data_ + written_, n, nullptr, 0, PA_SEEK_RELATIVE) == 0) {
+    written_ += n;
+  }
+}
+
+// Decodes into the server's own memory, a piece at a time, until the room is filled. A source
+// that ends early makes that the end.
+void PcmStream::FillFromSource(std::size_t room) {
+  while (room >= frameBytes_ && written_ < size_) {
+    void *buffer = nullptr;
+    std::size_t n = std::min(room, size_ - written_);
+    if (pa_stream_begin_write(stream_, &buffer, &n) < 0 || buffer == nullptr) {
+      return;
+    }
+    n = std::min(n, size_ - written_);
+    n -= n % frameBytes_;
+    const std::size_t got = n == 0 ? 0 : source_(written_, static_cast<char *>(buffer), n);
+    if (got == 0) {
+      pa_stream_cancel_write(stream_);
+      size_ = written_;
+      return;
+    }
+    if (pa_stream_write(stream_, buffer, got - got % frameBytes_, nullptr, 0, PA_SEEK_RELATIVE) !=
+        0) {
+      return;
+    }
+    written_ += got - got % frameBytes_;
+    room -= std::min(room, got);
   }
 }
 
@@ -187,15 +235,23 @@ void PcmStream::Underflow() {
     return;
   }
   state_ = State::Ended;
+  if (use_ == Use::ShortSound) {
+    Cork(true); // an idle stream of a short sound asks the program for nothing
+  }
   if (onEnd) {
     onEnd(generation_);
   }
 }
 
-void PcmStream::Start(const char *data, std::size_t size) {
+void PcmStream::Start(const char *data, std::size_t size) { Start(Source(), size, data); }
+
+void PcmStream::Start(Source source, std::size_t size) { Start(std::move(source), size, nullptr); }
+
+void PcmStream::Start(Source source, std::size_t size, const char *data) {
   Locked lock(loop_);
   Flush();
   data_ = data;
+  source_ = std::move(source);
   size_ = size - size % frameBytes_;
   written_ = 0;
   heldAt_ = 0;

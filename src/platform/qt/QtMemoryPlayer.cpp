@@ -1,6 +1,8 @@
 #include "platform/qt/QtMemoryPlayer.h"
 
+#include "platform/mpeg/Mp3File.h"
 #include "platform/pulse/PcmStream.h"
+#include "platform/qt/QtPcmStream.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -25,9 +27,10 @@ constexpr qint64 kSinkBufferUs = 1'000'000;
 constexpr int kFeedMs = 250;
 
 // Scales every sample of one format, about its zero (128 for unsigned bytes), in a wider type.
-template <typename Sample, typename Wide> void ScaleEach(QByteArray &pcm, float volume, Wide zero) {
-  const qsizetype count = pcm.size() / static_cast<qsizetype>(sizeof(Sample));
-  auto *data = reinterpret_cast<unsigned char *>(pcm.data());
+template <typename Sample, typename Wide>
+void ScaleEach(char *pcm, qsizetype bytes, float volume, Wide zero) {
+  const qsizetype count = bytes / static_cast<qsizetype>(sizeof(Sample));
+  auto *data = reinterpret_cast<unsigned char *>(pcm);
   for (qsizetype i = 0; i < count; ++i) {
     Sample sample;
     std::memcpy(&sample, data + i * sizeof(Sample), sizeof(Sample));
@@ -37,46 +40,31 @@ template <typename Sample, typename Wide> void ScaleEach(QByteArray &pcm, float 
   }
 }
 
-// A stream of the sound server for the track, or nullptr when the server does not take its format.
-std::unique_ptr<pulse::PcmStream> OpenStream(const QAudioFormat &format) {
-  pulse::PcmStream::Sample sample = pulse::PcmStream::Sample::S16;
-  switch (format.sampleFormat()) {
-  case QAudioFormat::UInt8:
-    sample = pulse::PcmStream::Sample::U8;
-    break;
-  case QAudioFormat::Int16:
-    sample = pulse::PcmStream::Sample::S16;
-    break;
-  case QAudioFormat::Int32:
-    sample = pulse::PcmStream::Sample::S32;
-    break;
-  case QAudioFormat::Float:
-    sample = pulse::PcmStream::Sample::Float;
-    break;
-  default:
-    return nullptr;
-  }
-  return pulse::PcmStream::Open(sample, format.sampleRate(), format.channelCount(), "Music");
-}
 } // namespace
 
 void ScaleSamples(QByteArray &pcm, const QAudioFormat &format, float volume) {
+  if (std::clamp(volume, 0.0f, 1.0f) != 1.0f) {
+    ScaleSamples(pcm.data(), pcm.size(), format, volume);
+  }
+}
+
+void ScaleSamples(char *pcm, qsizetype bytes, const QAudioFormat &format, float volume) {
   volume = std::clamp(volume, 0.0f, 1.0f);
   if (volume == 1.0f) {
     return;
   }
   switch (format.sampleFormat()) {
   case QAudioFormat::UInt8:
-    ScaleEach<std::uint8_t, float>(pcm, volume, 128.0f);
+    ScaleEach<std::uint8_t, float>(pcm, bytes, volume, 128.0f);
     break;
   case QAudioFormat::Int16:
-    ScaleEach<std::int16_t, float>(pcm, volume, 0.0f);
+    ScaleEach<std::int16_t, float>(pcm, bytes, volume, 0.0f);
     break;
   case QAudioFormat::Int32:
-    ScaleEach<std::int32_t, double>(pcm, volume, 0.0);
+    ScaleEach<std::int32_t, double>(pcm, bytes, volume, 0.0);
     break;
   case QAudioFormat::Float:
-    ScaleEach<float, float>(pcm, volume, 0.0f);
+    ScaleEach<float, float>(pcm, bytes, volume, 0.0f);
     break;
   default:
     break;
@@ -84,8 +72,7 @@ void ScaleSamples(QByteArray &pcm, const QAudioFormat &format, float volume) {
 }
 
 QtMemoryPlayer::QtMemoryPlayer(const std::string &file, const Settings &settings)
-    : decoder_(std::make_unique<QAudioDecoder>()),
-      volume_(settings.muted ? 0.0f
+    : volume_(settings.muted ? 0.0f
                              : static_cast<float>(std::clamp(settings.volume, 0, 100)) / 100.0f),
       enabled_(settings.enabled) {
   feed_.setInterval(kFeedMs);
@@ -99,9 +86,15 @@ QtMemoryPlayer::QtMemoryPlayer(const std::string &file, const Settings &settings
   });
   if (!QFileInfo(QString::fromStdString(file)).isFile()) {
     decoded_ = failed_ = true; // nothing to play: silent, and nothing to report
-    decoder_.reset();
     return;
   }
+  if (OpenMp3(file)) {
+    if (settings.autoStart) {
+      Play();
+    }
+    return;
+  }
+  decoder_ = std::make_unique<QAudioDecoder>();
   QAudioDecoder *decoder = decoder_.get();
   QObject::connect(decoder, &QAudioDecoder::bufferReady, decoder, [this] {
     const QAudioBuffer buffer = decoder_->read();
@@ -168,21 +161,10 @@ void QtMemoryPlayer::DecoderFinished() {
   buffer_.open(QIODevice::ReadOnly);
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (!device.isNull()) {
-    stream_ = OpenStream(format_);
+    stream_ = OpenPcmStream(format_, "Music", pulse::PcmStream::Use::Track);
   }
   if (stream_ != nullptr) {
-    // The end is reported from the stream's thread; it counts here, in the event loop, only if
-    // nothing was asked of the player since.
-    stream_->onEnd = [this](std::uint64_t generation) {
-      QMetaObject::invokeMethod(
-          &buffer_,
-          [this, generation] {
-            if (stream_ != nullptr && stream_->Generation() == generation && state_ == kPlaying) {
-              SetState(kStopped);
-            }
-          },
-          Qt::QueuedConnection);
-    };
+    WatchStreamEnd();
   } else if (!device.isNull()) {
     sink_ = std::make_unique<QAudioSink>(device, format_);
     sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferUs)));
@@ -192,13 +174,68 @@ void QtMemoryPlayer::DecoderFinished() {
   }
 }
 
+// An MP3 file with a sound server to play it to is decoded a piece at a time on the stream's own
+// thread, as the server asks for it: the track is never held decoded (80 s of the title's loop
+// would be 14 MB), and Qt's decoder, with all it loads, is never made.
+bool QtMemoryPlayer::OpenMp3(const std::string &file) {
+  std::unique_ptr<mpeg::Mp3File> mp3 = mpeg::Mp3File::Open(file);
+  if (mp3 == nullptr) {
+    return false;
+  }
+  QAudioFormat format;
+  format.setSampleFormat(QAudioFormat::Int16);
+  format.setSampleRate(mp3->Rate());
+  format.setChannelCount(mp3->Channels());
+  stream_ = OpenPcmStream(format, "Music", pulse::PcmStream::Use::Track);
+  if (stream_ == nullptr) {
+    return false;
+  }
+  format_ = format;
+  mp3Bytes_ = std::min<qsizetype>(static_cast<qsizetype>(mp3->Bytes()), kMostBytes);
+  mp3Bytes_ -= mp3Bytes_ % format_.bytesPerFrame();
+  mp3_ = std::move(mp3);
+  decoded_ = true;
+  WatchStreamEnd();
+  return true;
+}
+
+// The end is reported from the stream's thread; it counts here, in the event loop, only if
+// nothing was asked of the player since.
+void QtMemoryPlayer::WatchStreamEnd() {
+  stream_->onEnd = [this](std::uint64_t generation) {
+    QMetaObject::invokeMethod(
+        &buffer_,
+        [this, generation] {
+          if (stream_ != nullptr && stream_->Generation() == generation && state_ == kPlaying) {
+            SetState(kStopped);
+          }
+        },
+        Qt::QueuedConnection);
+  };
+}
+
+qsizetype QtMemoryPlayer::TrackBytes() const { return mp3_ != nullptr ? mp3Bytes_ : pcm_.size(); }
+
 // From the beginning of the track. A sink that ran dry at the end is simply fed again, so a loop
 // goes round without the sink being made again.
 void QtMemoryPlayer::Start() {
-  buffer_.seek(0);
+  if (buffer_.isOpen()) {
+    buffer_.seek(0);
+  }
   written_ = 0;
   leftMs_ = 0;
   end_.stop();
+  if (stream_ != nullptr && mp3_ != nullptr) {
+    // Decoded on the stream's thread and scaled by the volume as it comes, as a decoded track is.
+    stream_->Start(
+        [this](std::size_t at, char *out, std::size_t n) {
+          const std::size_t got = mp3_->Read(at, out, n);
+          ScaleSamples(out, static_cast<qsizetype>(got), format_, volume_);
+          return got;
+        },
+        static_cast<std::size_t>(mp3Bytes_));
+    return;
+  }
   if (stream_ != nullptr) {
     stream_->Start(pcm_.constData(), static_cast<std::size_t>(pcm_.size()));
     return;
@@ -297,12 +334,14 @@ void QtMemoryPlayer::Stop() {
   end_.stop();
   written_ = 0;
   leftMs_ = 0;
-  buffer_.seek(0);
+  if (buffer_.isOpen()) {
+    buffer_.seek(0);
+  }
   SetState(kStopped);
 }
 
 std::int64_t QtMemoryPlayer::DurationMs() const {
-  return format_.isValid() ? format_.durationForBytes(pcm_.size()) / 1000 : 0;
+  return format_.isValid() ? format_.durationForBytes(TrackBytes()) / 1000 : 0;
 }
 
 std::int64_t QtMemoryPlayer::PositionMs() const {
@@ -311,7 +350,7 @@ std::int64_t QtMemoryPlayer::PositionMs() const {
   }
   if (stream_ != nullptr) {
     return format_.durationForBytes(static_cast<qint32>(std::min<std::size_t>(
-               stream_->HeardBytes(), static_cast<std::size_t>(pcm_.size())))) /
+               stream_->HeardBytes(), static_cast<std::size_t>(TrackBytes())))) /
            1000;
   }
   if (sink_ == nullptr) { // playing in silence: the place is the time gone by

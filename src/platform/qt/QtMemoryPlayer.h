@@ -17,6 +17,9 @@ class QAudioSink;
 namespace brakmoor::pulse {
 class PcmStream;
 }
+namespace brakmoor::mpeg {
+class Mp3File;
+}
 
 namespace brakmoor::qt {
 
@@ -24,10 +27,13 @@ namespace brakmoor::qt {
 // while playing. Done once on the decoded track, it leaves the sink nothing to compute each time
 // the track goes round. Formats without samples are left as they are.
 void ScaleSamples(QByteArray &pcm, const QAudioFormat &format, float volume);
+void ScaleSamples(char *pcm, qsizetype bytes, const QAudioFormat &format, float volume);
 
 // A media player for one file that is decoded once, in the background, and then played from
 // memory: a track played over and over (the title's loop) costs no decoding after the first
-// time. Play, pause and stop behave as on the streaming player: the player reports playing when
+// time. An MP3 file with a sound server to play it to is instead decoded a piece at a time as the
+// server asks (a fraction of a per mille of a core, and no decoded track in memory). Play, pause
+// and stop behave as on the streaming player: the player reports playing when
 // asked to play, stopped at the end of the track (or when stopped). A file that cannot be
 // decoded is silent and reports nothing more than a stop. Without an audio device nothing is
 // heard and nothing waits.
@@ -51,6 +57,9 @@ public:
   std::int64_t PositionMs() const;
 
 private:
+  bool OpenMp3(const std::string &file);
+  void WatchStreamEnd();
+  qsizetype TrackBytes() const;
   void DecoderFinished();
   void Start();
   void Feed();
@@ -80,7 +89,10 @@ private:
   bool enabled_ = true;
   // With a sound server, the track plays through a stream of its own thread instead of the sink
   // (see PcmStream); the sink is the way without one.
-  std::unique_ptr<pulse::PcmStream> stream_;
+  // An MP3 file played through the stream is decoded as the stream asks, never held decoded.
+  std::unique_ptr<mpeg::Mp3File> mp3_;
+  qsizetype mp3Bytes_ = 0;
+  std::unique_ptr<pulse::PcmStream> stream_; // after mp3_, which it reads: destroyed first
 };
 
 } // namespace brakmoor::qt

@@ -1,5 +1,8 @@
 #include "platform/qt/QtSoundOutput.h"
 
+#include "platform/pulse/PcmStream.h"
+#include "platform/qt/QtPcmStream.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -14,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace brakmoor::qt {
 
@@ -109,8 +113,16 @@ std::optional<Clip> DecodeWave(const QByteArray &file) {
 } // namespace
 
 struct QtSoundOutput::Impl {
+  using FormatKey = std::tuple<int, int, int>; // sample format, rate, channels
+
   // Decoded sounds by path; a null entry is a file that cannot be played.
   std::map<std::string, std::unique_ptr<const Clip>> clips;
+  // With a sound server, one stream per format of the sounds, opened once and kept: a play writes
+  // the samples and starts it, with no connection to wait for. Declared after the clips they play:
+  // destroyed first. A null entry is a format the server did not take (or no server).
+  std::map<FormatKey, std::unique_ptr<pulse::PcmStream>> streams;
+  pulse::PcmStream *playing = nullptr;
+  // Without a sound server: a sink for each play.
   std::unique_ptr<QBuffer> source;
   std::unique_ptr<QAudioSink> sink; // declared after the source it reads: destroyed first
 
@@ -133,7 +145,25 @@ struct QtSoundOutput::Impl {
     return clips.emplace(path, std::move(clip)).first->second.get();
   }
 
+  // The server's stream for the clip's format, opened on first use; nullptr without one.
+  pulse::PcmStream *StreamFor(const Clip &clip) {
+    const FormatKey key{clip.format.sampleFormat(), clip.format.sampleRate(),
+                        clip.format.channelCount()};
+    auto found = streams.find(key);
+    if (found == streams.end()) {
+      found = streams
+                  .emplace(key, OpenPcmStream(clip.format, "Sound effect",
+                                              pulse::PcmStream::Use::ShortSound))
+                  .first;
+    }
+    return found->second.get();
+  }
+
   void Stop() {
+    if (playing != nullptr) {
+      playing->Stop();
+      playing = nullptr;
+    }
     sink.reset();
     source.reset();
   }
@@ -141,6 +171,11 @@ struct QtSoundOutput::Impl {
   // A fresh sink and source for every play: with Qt 6.4 on PulseAudio a sink restarted after
   // stop() gets a smaller buffer each time and soon plays in fragments, or nothing.
   void Play(const Clip &clip) {
+    if (pulse::PcmStream *stream = StreamFor(clip)) {
+      stream->Start(clip.frames.constData(), static_cast<std::size_t>(clip.frames.size()));
+      playing = stream;
+      return;
+    }
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
       return; // no audio device: silence
@@ -158,7 +193,11 @@ QtSoundOutput::QtSoundOutput() : impl_(std::make_unique<Impl>()) {}
 
 QtSoundOutput::~QtSoundOutput() { impl_->Stop(); }
 
-void QtSoundOutput::Preload(const std::string &path) { impl_->Load(path); }
+void QtSoundOutput::Preload(const std::string &path) {
+  if (const Clip *clip = impl_->Load(path)) {
+    impl_->StreamFor(*clip); // connected now, not on the first play
+  }
+}
 
 void QtSoundOutput::PlayAsync(const std::string &path) {
   // Every request cuts off the sound still playing, even one that then plays nothing.

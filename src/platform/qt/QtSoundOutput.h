@@ -7,9 +7,10 @@
 
 namespace brakmoor::qt {
 
-// Sound output on Qt Multimedia: WAV files are read and decoded once (on Preload or the first
-// play) and kept; a play hands the decoded samples to one audio sink. Without an audio device,
-// or for a missing or unplayable file, nothing is heard and nothing waits.
+// Sound output: WAV files are read and decoded once (on Preload or the first play) and kept; a
+// play writes the decoded samples to a short-latency stream of the sound server, or, where there
+// is no sound server, hands them to a Qt Multimedia audio sink. Without an audio device, or for a
+// missing or unplayable file, nothing is heard and nothing waits.
 class QtSoundOutput : public SoundOutput {
 public:
   QtSoundOutput();
