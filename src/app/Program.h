@@ -18,6 +18,7 @@
 #include "net/Link.h"
 #include "game/LinkReceiver.h"
 #include "app/NetworkSetup.h"
+#include "platform/FramePacer.h"
 #include "platform/Platform.h"
 
 #include <functional>
@@ -56,6 +57,9 @@ public:
   // The lobby: its window's rules and the login that opens it.
   ChatBox chatBox;
   ChatLogin chatLogin;
+  // Frames between ticks: the tick's timer brackets each tick for the sprite world and stamps it
+  // here; the game window asks it how far between two ticks a frame is.
+  FramePacer motion;
 
   float W() const { return platform.screen.Width(); }
   float H() const { return platform.screen.Height(); }

@@ -1,4 +1,5 @@
 #include "app/BuildConfig.h"
+#include "app/MotionChoice.h"
 #include "app/Program.h"
 #include "app/WndAbout.h"
 #include "app/WndStartup.h"
@@ -11,12 +12,15 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QTimer>
 
 #include <future>
 #include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
@@ -32,13 +36,24 @@ int main(int argc, char *argv[]) {
       seams, brakmoor::ProgramConfig{BRAKMOOR_UPDATE_HOST, BRAKMOOR_UPDATE_PORT,
                                      BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE, BRAKMOOR_LOBBY_PORT});
 
+  // Smooth motion unless the command line or the player's settings ask for the stepped picture.
+  std::vector<std::string> arguments;
+  for (const QString &argument : QApplication::arguments()) {
+    arguments.push_back(argument.toStdString());
+  }
+  program.motion.SetSmooth(!brakmoor::UseClassicMotion(seams.settings, arguments));
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  program.motion.SetClock(
+      [&sinceStart] { return static_cast<double>(sinceStart.nsecsElapsed()) / 1e6; });
+
   // Made first: the windows loaded later may name it as their owner.
   brakmoor::WndStartup wndStartup(program.title, qt.screen);
 
   std::unique_ptr<brakmoor::WndMain> wndMain;
   program.game.loadWindow = [&]() -> brakmoor::WindowControl & {
-    wndMain =
-        std::make_unique<brakmoor::WndMain>(program.game, program.sprites, qt.screen, qt.keyboard);
+    wndMain = std::make_unique<brakmoor::WndMain>(program.game, program.sprites, program.motion,
+                                                  qt.screen, qt.keyboard);
     return *wndMain;
   };
 

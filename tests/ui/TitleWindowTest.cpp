@@ -31,8 +31,8 @@ struct UiProgram : test::TestProgram {
   UiProgram() {
     program.game.loadWindow = [this]() -> WindowControl & {
       ++gameWindowLoads;
-      wndMain = std::make_unique<WndMain>(program.game, program.sprites, program.platform.screen,
-                                          keyboard);
+      wndMain = std::make_unique<WndMain>(program.game, program.sprites, program.motion,
+                                          program.platform.screen, keyboard);
       return *wndMain;
     };
     wndStartup = std::make_unique<WndStartup>(program.title, program.platform.screen);

@@ -66,14 +66,26 @@ const QPixmap &SpritePainter::Picture(const SpriteWorld &world, int family) {
   return cached;
 }
 
+void SpritePainter::SortBackToFront(std::vector<DrawnSprite> &frame) {
+  std::sort(frame.begin(), frame.end(),
+            [](const DrawnSprite &a, const DrawnSprite &b) { return a.z < b.z; });
+}
+
 void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world) {
-  for (const auto &[ref, sprite] : world.DrawOrder()) {
-    if (ref.family < 0 || static_cast<std::size_t>(ref.family) >= pictures_.size()) {
+  std::vector<DrawnSprite> frame = world.Frame(1.0f);
+  SortBackToFront(frame);
+  Paint(painter, world, frame);
+}
+
+void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world,
+                          const std::vector<DrawnSprite> &frame) {
+  const float tpp = static_cast<float>(twipsPerPixel_);
+  for (const DrawnSprite &sprite : frame) {
+    if (sprite.ref.family < 0 || static_cast<std::size_t>(sprite.ref.family) >= pictures_.size()) {
       continue;
     }
-    const QPixmap &picture = Picture(world, ref.family);
-    painter.drawPixmap(QPointF(sprite->Left / twipsPerPixel_, sprite->Top / twipsPerPixel_),
-                       picture);
+    painter.drawPixmap(QPointF(sprite.Left / tpp, sprite.Top / tpp),
+                       Picture(world, sprite.ref.family));
   }
 }
 
