@@ -13,6 +13,7 @@ SpritePainter::SpritePainter(std::vector<QString> pictures, int twipsPerPixel,
                              qreal devicePixelRatio)
     : pictures_(std::move(pictures)), twipsPerPixel_(twipsPerPixel), ratio_(devicePixelRatio) {
   cache_.resize(pictures_.size());
+  images_.resize(pictures_.size());
 }
 
 QPixmap SpritePainter::Render(const QString &svgPath, QSizeF logicalSize, qreal ratio) {
@@ -79,13 +80,22 @@ void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world) {
 
 void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world,
                           const std::vector<DrawnSprite> &frame) {
-  const float tpp = static_cast<float>(twipsPerPixel_);
+  // Each sprite lands on whole device pixels: the picture is copied and blended without
+  // resampling, the fastest way through the raster engine for thousands of small pictures.
+  const double scale = ratio_ / twipsPerPixel_;
   for (const DrawnSprite &sprite : frame) {
-    if (sprite.ref.family < 0 || static_cast<std::size_t>(sprite.ref.family) >= pictures_.size()) {
+    const auto family = static_cast<std::size_t>(sprite.ref.family);
+    if (sprite.ref.family < 0 || family >= pictures_.size()) {
       continue;
     }
-    painter.drawPixmap(QPointF(sprite.Left / tpp, sprite.Top / tpp),
-                       Picture(world, sprite.ref.family));
+    QImage &image = images_[family];
+    if (image.isNull()) {
+      image = Picture(world, sprite.ref.family).toImage();
+      image.setDevicePixelRatio(ratio_);
+    }
+    painter.drawImage(
+        QPointF(std::round(sprite.Left * scale) / ratio_, std::round(sprite.Top * scale) / ratio_),
+        image);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/SpriteWorld.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -39,6 +40,7 @@ public:
 private:
   std::vector<QString> pictures_;
   std::vector<QPixmap> cache_;
+  std::vector<QImage> images_; // the same pictures as images: drawn without a lookup each time
   int twipsPerPixel_;
   qreal ratio_;
 };
