@@ -72,8 +72,11 @@ WndMain::WndMain(Game &game, SpriteWorld &sprites, FramePacer &motion, const Scr
   sprites.SetChangeListener([this] {
     if (!repaintPending_) {
       repaintPending_ = true;
-      QMetaObject::invokeMethod(
-          this, [this] { RepaintFrame(); }, Qt::QueuedConnection);
+      // While frames run, the next one shows the change: no picture of its own in between.
+      if (!frameTimer_.isActive()) {
+        QMetaObject::invokeMethod(
+            this, [this] { RepaintFrame(false); }, Qt::QueuedConnection);
+      }
     }
   });
   frameTimer_.setTimerType(Qt::PreciseTimer);
@@ -89,7 +92,7 @@ void WndMain::StartFrames() {
 }
 
 void WndMain::NextFrame() {
-  RepaintFrame();
+  RepaintFrame(true);
   if (!motion_.FramesWanted()) {
     frameTimer_.stop(); // the last frame showed the tick's places: nothing moves until the next
   }
@@ -102,7 +105,7 @@ void WndMain::Show() {
   setFocus();
 }
 
-void WndMain::RepaintFrame() {
+void WndMain::RepaintFrame(bool paced) {
   repaintPending_ = false;
   sprites_.AcknowledgeChanges();
   constexpr std::size_t kMostRects = 256; // beyond this a whole repaint is cheaper
@@ -139,23 +142,32 @@ void WndMain::RepaintFrame() {
       ++j;
     }
   }
-  if (changed.size() > kMostRects) {
-    update();
-  } else if (!changed.empty()) {
-    QRegion region;
-    for (const QRect &r : changed) {
-      region += r;
-    }
-    update(region);
-  }
   drawn_ = std::move(now);
   qt::SpritePainter::SortBackToFront(frame);
   frame_ = std::move(frame);
+  if (changed.empty()) {
+    return;
+  }
+  QRegion region;
+  if (changed.size() > kMostRects) {
+    region = rect();
+  } else {
+    for (const QRect &r : changed) {
+      region += r;
+    }
+  }
+  // A paced frame goes to the screen at once; a change between frames waits for the event loop.
+  if (paced && isVisible()) {
+    repaint(region);
+  } else {
+    update(region);
+  }
 }
 
 void WndMain::paintEvent(QPaintEvent *event) {
   if (repaintPending_) {
-    RepaintFrame(); // a paint before the queued frame (an expose, a grab) shows the world as it is
+    RepaintFrame(
+        false); // a paint before the queued frame (an expose, a grab) shows the world as it is
   }
   QPainter painter(this);
   // The backdrop goes in one blit per changed rectangle: a single blit of the whole picture under

@@ -41,8 +41,9 @@ protected:
 
 private:
   // A frame: the sprites at their places for this moment between two ticks. Only where a sprite
-  // is drawn differently from the last frame (its old and its new place) is repainted.
-  void RepaintFrame();
+  // is drawn differently from the last frame (its old and its new place) is repainted; `paced`
+  // frames are painted at once.
+  void RepaintFrame(bool paced);
   // After a tick that moved sprites, frames come at the screen's rate until they reach the
   // tick's places; then they stop until the next tick.
   void StartFrames();
