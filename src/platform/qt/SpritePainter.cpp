@@ -14,7 +14,27 @@ SpritePainter::SpritePainter(std::vector<QString> pictures, int twipsPerPixel,
     : pictures_(std::move(pictures)), twipsPerPixel_(twipsPerPixel), ratio_(devicePixelRatio) {
   cache_.resize(pictures_.size());
   images_.resize(pictures_.size());
+  inked_.resize(pictures_.size());
 }
+
+namespace {
+// The smallest rectangle holding every pixel of the image that is not wholly transparent.
+QRect InkedRect(const QImage &image) {
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
 
 QPixmap SpritePainter::Render(const QString &svgPath, QSizeF logicalSize, qreal ratio) {
   const QSize device(std::max(1, static_cast<int>(std::lround(logicalSize.width() * ratio))),
@@ -90,12 +110,19 @@ void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world,
     }
     QImage &image = images_[family];
     if (image.isNull()) {
-      image = Picture(world, sprite.ref.family).toImage();
+      image = Picture(world, sprite.ref.family)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
       image.setDevicePixelRatio(ratio_);
+      inked_[family] = InkedRect(image);
     }
-    painter.drawImage(
-        QPointF(std::round(sprite.Left * scale) / ratio_, std::round(sprite.Top * scale) / ratio_),
-        image);
+    const QRect &inked = inked_[family];
+    if (inked.isEmpty()) {
+      continue;
+    }
+    painter.drawImage(QPointF((std::round(sprite.Left * scale) + inked.x()) / ratio_,
+                              (std::round(sprite.Top * scale) + inked.y()) / ratio_),
+                      image, inked);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -40,7 +41,10 @@ public:
 private:
   std::vector<QString> pictures_;
   std::vector<QPixmap> cache_;
-  std::vector<QImage> images_; // the same pictures as images: drawn without a lookup each time
+  // The same pictures as images, drawn without a lookup each time, and the part of each that is
+  // not wholly transparent: the clear margins are never blended.
+  std::vector<QImage> images_;
+  std::vector<QRect> inked_;
   int twipsPerPixel_;
   qreal ratio_;
 };
