@@ -121,6 +121,33 @@ TEST(Motion, ShipsMovedBetweenTicksByTheMouseOrTheLinkAreDrawnWhereTheyAre) {
   EXPECT_FLOAT_EQ(t.Drawn(UnitSprite(0))->Left, 3550) << "no glide back from the old tick";
 }
 
+TEST(Motion, TheOtherComputersShipIsDrawnWhereEachLinkLinePutsIt) {
+  test::TestProgram c;
+  c.program.motion.SetClock([&c] { return static_cast<double>(c.sim.timers.Now()); });
+  c.Load();
+  c.state().GameMode = {false, true, false};
+  c.program.game.StartGame("host.test");
+  c.sckNet().state = TcpSocket::kConnected;
+  c.sckNet().Deliver("START\rFRIEND 3000 600\r");
+  c.sim.timers.Advance(50);
+  ASSERT_TRUE(c.program.game.MainAutomation().Enabled());
+  const auto drawnLeft = [&c] {
+    for (const DrawnSprite &d : c.sprites().Frame(c.program.motion.Alpha())) {
+      if (d.ref == UnitSprite(1)) {
+        return d.Left;
+      }
+    }
+    return -1.0f;
+  };
+  for (const int left : {3300, 3600, 3900}) {
+    c.sim.timers.Advance(20);
+    c.sckNet().Deliver("FRIEND " + std::to_string(left) + " 600\r");
+    EXPECT_FLOAT_EQ(drawnLeft(), static_cast<float>(left)) << "no glide toward the line";
+    c.sim.timers.Advance(40); // a tick on the way: the ship stays where the line put it
+    EXPECT_FLOAT_EQ(drawnLeft(), static_cast<float>(left)) << "no guess ahead after a tick";
+  }
+}
+
 TEST(Motion, APauseOrTheLevelUpBannerStopsTheFramesWithEverySpriteWhereItIs) {
   MotionScene t;
   t.PlaceShip(0, 3000, 0);
