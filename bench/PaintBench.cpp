@@ -1,5 +1,6 @@
 // Painting a heavy scene (two ships, 40 enemies, 2000 shots) at 1920 x 1080 into an image, as
-// the game window paints a frame: black, the background picture, then the sprites in z-order.
+// the game window paints a frame: the background picture, then the sprites in z-order; and the
+// work of the frame loop around it.
 #include "Scenes.h"
 #include "platform/qt/SpritePainter.h"
 
@@ -23,25 +24,60 @@ std::vector<QString> Pictures() {
   return pictures;
 }
 
+// A whole frame as the window paints it when every sprite moves: the backdrop (which covers the
+// screen, so no black is needed) and the sprites, at a place half way between two ticks.
 void BM_PaintHeavyScene(benchmark::State &state) {
   Bench b;
   LayOut(b, kHeavy);
-  const SpriteWorld &world = b.program.sprites;
+  b.program.game.Resume();
+  b.sim.timers.Advance(50); // a tick: every shot moves
+  SpriteWorld &world = b.program.sprites;
   qt::SpritePainter painter(Pictures(), b.program.platform.screen.TwipsPerPixel(), 1.0);
   const QPixmap background = qt::SpritePainter::RenderBackdrop(
       QStringLiteral(":/art/background.svg"), QSize(1920, 1080), 1.0);
   QImage frame(1920, 1080, QImage::Format_RGB32);
+  std::vector<DrawnSprite> drawn = world.Frame(0.5f);
+  qt::SpritePainter::SortBackToFront(drawn);
   for (auto _ : state) {
     QPainter p(&frame);
-    p.fillRect(frame.rect(), Qt::black);
     p.drawPixmap(0, 0, background);
-    painter.Paint(p, world);
+    painter.Paint(p, world, drawn);
     p.end();
     benchmark::DoNotOptimize(frame.constBits());
   }
-  state.counters["sprites"] = static_cast<double>(world.DrawOrder().size());
+  state.counters["sprites"] = static_cast<double>(drawn.size());
 }
 BENCHMARK(BM_PaintHeavyScene)->Unit(benchmark::kMillisecond);
+
+// The frame loop's own work for the same scene: every sprite's place for a moment between two
+// ticks, back to front, as the window computes it before it paints.
+void BM_FramePlacesHeavyScene(benchmark::State &state) {
+  Bench b;
+  LayOut(b, kHeavy);
+  b.program.game.Resume();
+  b.sim.timers.Advance(50);
+  const SpriteWorld &world = b.program.sprites;
+  float alpha = 0;
+  for (auto _ : state) {
+    std::vector<DrawnSprite> drawn = world.Frame(alpha);
+    qt::SpritePainter::SortBackToFront(drawn);
+    benchmark::DoNotOptimize(drawn.data());
+    alpha = alpha >= 1 ? 0 : alpha + 0.25f;
+  }
+}
+BENCHMARK(BM_FramePlacesHeavyScene)->Unit(benchmark::kMicrosecond);
+
+// The sprite world's bracket around one tick of the heavy scene.
+void BM_TickBracketHeavyScene(benchmark::State &state) {
+  Bench b;
+  LayOut(b, kHeavy);
+  SpriteWorld &world = b.program.sprites;
+  for (auto _ : state) {
+    world.TickBegins();
+    world.TickEnded();
+  }
+}
+BENCHMARK(BM_TickBracketHeavyScene)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace brakmoor::bench

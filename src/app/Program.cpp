@@ -30,7 +30,14 @@ Program::Program(Platform &p, ProgramConfig c)
       title(TitleSeams{p.files, p.messageBox, p.shell, p.process}, config, state, GameHeader, chat,
             music, game, updateCheck),
       chatBox(p.sockets, p.timers, random, chat, state),
-      chatLogin(p.settings, p.clock, random, chatBox) {
+      chatLogin(p.settings, p.clock, random, chatBox), motion(kTickMs) {
+  // The rules' tick stays as it is; around it the sprite world notes where every sprite was
+  // before and after, for the frames drawn until the next tick.
+  game.tickBegins = [this] { sprites.TickBegins(); };
+  game.tickEnded = [this] {
+    sprites.TickEnded();
+    motion.TickEnded(sprites.Moving());
+  };
   // The chatter offers its lines through the sound table; the sound table asks whether the
   // chatter is talking.
   sound.voiceTalking = [this] { return chatter.Active; };

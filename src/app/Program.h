@@ -25,6 +25,7 @@
 #include "lobby/ChatGlobals.h"
 #include "lobby/ChatLogin.h"
 #include "net/Link.h"
+#include "platform/FramePacer.h"
 #include "platform/Platform.h"
 
 #include <functional>
@@ -71,6 +72,9 @@ public:
   // The lobby: its window's rules and the login that opens it.
   ChatBox chatBox;
   ChatLogin chatLogin;
+  // Frames between ticks: the tick's timer brackets each tick for the sprite world and stamps it
+  // here; the game window asks it how far between two ticks a frame is.
+  FramePacer motion;
 
   float W() const { return platform.screen.Width(); }
   float H() const { return platform.screen.Height(); }

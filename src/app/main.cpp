@@ -1,14 +1,18 @@
 #include "app/BuildConfig.h"
+#include "app/MotionChoice.h"
 #include "app/Program.h"
 #include "app/Windows.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QTimer>
 
 #include <future>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr int kPadsAfterTitleMs = 500;
@@ -27,6 +31,17 @@ int main(int argc, char *argv[]) {
   brakmoor::Program program(
       seams, brakmoor::ProgramConfig{BRAKMOOR_UPDATE_HOST, BRAKMOOR_UPDATE_PORT,
                                      BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE, BRAKMOOR_LOBBY_PORT});
+
+  // Smooth motion unless the command line or the player's settings ask for the stepped picture.
+  std::vector<std::string> arguments;
+  for (const QString &argument : QApplication::arguments()) {
+    arguments.push_back(argument.toStdString());
+  }
+  program.motion.SetSmooth(!brakmoor::UseClassicMotion(seams.settings, arguments));
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  program.motion.SetClock(
+      [&sinceStart] { return static_cast<double>(sinceStart.nsecsElapsed()) / 1e6; });
 
   brakmoor::Windows windows(program, qt.screen, qt.keyboard);
   windows.WireAll();

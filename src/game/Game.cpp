@@ -28,7 +28,15 @@ Game::Game(GameSeams seams, GameState &state, SpriteWorld &sprites, Random &rand
     : seams_(seams), state_(state), sprites_(sprites), random_(random), script_(script),
       sound_(sound), chatter_(chatter), music_(music), link_(link), parts_(parts),
       mainAutomation_(seams.timers.CreateTimer()), msgTimer_(seams.timers.CreateTimer()) {
-  mainAutomation_->onTimer = [this] { parts_.tick.MainTick(); };
+  mainAutomation_->onTimer = [this] {
+    if (tickBegins) {
+      tickBegins();
+    }
+    parts_.tick.MainTick();
+    if (tickEnded) {
+      tickEnded();
+    }
+  };
   msgTimer_->onTimer = [this] { EndLevelUp(); };
   // The fixed instances live for the whole run: both ships and both player explosions.
   SpriteWorld &world = sprites_;

@@ -97,6 +97,10 @@ public:
   // set by the user interface (or a test).
   std::function<WindowControl &()> loadWindow;
   std::function<BannerControl &()> loadLevelUpBanner;
+  // Called around every tick of the rules (the frames between ticks are drawn from what the
+  // world held before and after); wired by the program object.
+  std::function<void()> tickBegins;
+  std::function<void()> tickEnded;
 
 private:
   void LoadWindow();

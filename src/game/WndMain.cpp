@@ -3,6 +3,7 @@
 #include "game/Game.h"
 #include "game/Players.h"
 #include "game/Sprites.h"
+#include "platform/FramePacer.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,13 @@ std::vector<QString> FamilyPictures() {
   return pictures;
 }
 
+// The screen's own refresh rate; 60 Hz where it gives none.
+int FrameIntervalMs() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const qreal rate = screen != nullptr ? screen->refreshRate() : 0;
+  return static_cast<int>(std::lround(1000.0 / (rate >= 20 && rate <= 1000 ? rate : 60.0)));
+}
+
 qreal ScreenRatio() {
   const QScreen *screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->devicePixelRatio() : 1.0;
@@ -47,10 +55,10 @@ QPixmap BackgroundPicture(const Screen &screen) {
 }
 } // namespace
 
-WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, const Screen &screen,
-                 qt::QtKeyboard &keyboard)
+WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, FramePacer &motion,
+                 const Screen &screen, qt::QtKeyboard &keyboard)
     : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), game_(game), players_(players),
-      sprites_(sprites), screen_(screen), keyboard_(keyboard),
+      sprites_(sprites), motion_(motion), screen_(screen), keyboard_(keyboard),
       painter_(FamilyPictures(), screen.TwipsPerPixel(), ScreenRatio()),
       background_(BackgroundPicture(screen)) {
   setWindowTitle(QString::fromLatin1(kCaption));
@@ -65,10 +73,30 @@ WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, const
   sprites.SetChangeListener([this] {
     if (!repaintPending_) {
       repaintPending_ = true;
-      QMetaObject::invokeMethod(
-          this, [this] { ScheduleRepaint(); }, Qt::QueuedConnection);
+      // While frames run, the next one shows the change: no picture of its own in between.
+      if (!frameTimer_.isActive()) {
+        QMetaObject::invokeMethod(
+            this, [this] { RepaintFrame(false); }, Qt::QueuedConnection);
+      }
     }
   });
+  frameTimer_.setTimerType(Qt::PreciseTimer);
+  frameTimer_.setInterval(FrameIntervalMs());
+  connect(&frameTimer_, &QTimer::timeout, this, [this] { NextFrame(); });
+  motion.onTick = [this] { StartFrames(); };
+}
+
+void WndMain::StartFrames() {
+  if (motion_.FramesWanted() && !frameTimer_.isActive()) {
+    frameTimer_.start();
+  }
+}
+
+void WndMain::NextFrame() {
+  RepaintFrame(true);
+  if (!motion_.FramesWanted()) {
+    frameTimer_.stop(); // the last frame showed the tick's places: nothing moves until the next
+  }
 }
 
 void WndMain::Show() {
@@ -78,36 +106,70 @@ void WndMain::Show() {
   setFocus();
 }
 
-void WndMain::ScheduleRepaint() {
+void WndMain::RepaintFrame(bool paced) {
   repaintPending_ = false;
   sprites_.AcknowledgeChanges();
   constexpr std::size_t kMostRects = 256; // beyond this a whole repaint is cheaper
   const float tpp = static_cast<float>(screen_.TwipsPerPixel());
-  std::vector<QRect> now;
-  for (const auto &[ref, sprite] : sprites_.DrawOrder()) {
+  std::vector<DrawnSprite> frame = sprites_.Frame(motion_.Alpha());
+  std::vector<Drawn> now;
+  now.reserve(frame.size());
+  for (const DrawnSprite &sprite : frame) {
     // Whole pixels around the sprite's place, one more on each side for smoothing.
-    const int left = static_cast<int>(std::floor(sprite->Left / tpp)) - 1;
-    const int top = static_cast<int>(std::floor(sprite->Top / tpp)) - 1;
-    const int right = static_cast<int>(std::ceil((sprite->Left + sprite->Width) / tpp)) + 1;
-    const int bottom = static_cast<int>(std::ceil((sprite->Top + sprite->Height) / tpp)) + 1;
-    now.emplace_back(QPoint(left, top), QPoint(right, bottom));
+    const int left = static_cast<int>(std::floor(sprite.Left / tpp)) - 1;
+    const int top = static_cast<int>(std::floor(sprite.Top / tpp)) - 1;
+    const int right = static_cast<int>(std::ceil((sprite.Left + sprite.Width) / tpp)) + 1;
+    const int bottom = static_cast<int>(std::ceil((sprite.Top + sprite.Height) / tpp)) + 1;
+    now.push_back(Drawn{sprite.ref, QRect(QPoint(left, top), QPoint(right, bottom)), sprite.z});
   }
-  if (now.size() + drawn_.size() > kMostRects) {
-    update();
-  } else {
-    QRegion region;
-    for (const QRect &r : drawn_) {
-      region += r;
+  // Both lists are in sprite order: walk them side by side and keep what differs.
+  std::vector<QRect> changed;
+  const auto before = [](const SpriteRef &a, const SpriteRef &b) {
+    return a.family != b.family ? a.family < b.family : a.instance < b.instance;
+  };
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while ((i < drawn_.size() || j < now.size()) && changed.size() <= kMostRects) {
+    if (j == now.size() || (i < drawn_.size() && before(drawn_[i].ref, now[j].ref))) {
+      changed.push_back(drawn_[i++].rect); // gone
+    } else if (i == drawn_.size() || before(now[j].ref, drawn_[i].ref)) {
+      changed.push_back(now[j++].rect); // new
+    } else {
+      if (drawn_[i].rect != now[j].rect || drawn_[i].z != now[j].z) {
+        changed.push_back(drawn_[i].rect);
+        changed.push_back(now[j].rect);
+      }
+      ++i;
+      ++j;
     }
-    for (const QRect &r : now) {
-      region += r;
-    }
-    update(region);
   }
   drawn_ = std::move(now);
+  qt::SpritePainter::SortBackToFront(frame);
+  frame_ = std::move(frame);
+  if (changed.empty()) {
+    return;
+  }
+  QRegion region;
+  if (changed.size() > kMostRects) {
+    region = rect();
+  } else {
+    for (const QRect &r : changed) {
+      region += r;
+    }
+  }
+  // A paced frame goes to the screen at once; a change between frames waits for the event loop.
+  if (paced && isVisible()) {
+    repaint(region);
+  } else {
+    update(region);
+  }
 }
 
 void WndMain::paintEvent(QPaintEvent *event) {
+  if (repaintPending_) {
+    RepaintFrame(
+        false); // a paint before the queued frame (an expose, a grab) shows the world as it is
+  }
   QPainter painter(this);
   // The backdrop goes in one blit per changed rectangle: a single blit of the whole picture under
   // a clip region of a few hundred small rectangles costs far more (Qt splits it over threads).
@@ -125,7 +187,7 @@ void WndMain::paintEvent(QPaintEvent *event) {
     }
   }
   painter.setClipRegion(event->region());
-  painter_.Paint(painter, sprites_);
+  painter_.Paint(painter, sprites_, frame_);
 }
 
 void WndMain::keyPressEvent(QKeyEvent *event) {

@@ -6,12 +6,14 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
 
 namespace brakmoor {
 
+class FramePacer;
 class Game;
 class PlayerControl;
 class SpriteWorld;
@@ -24,8 +26,8 @@ class QtKeyboard;
 class WndMain : public qt::WindowOf<QWidget> {
   Q_OBJECT
 public:
-  WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, const Screen &screen,
-          qt::QtKeyboard &keyboard);
+  WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, FramePacer &motion,
+          const Screen &screen, qt::QtKeyboard &keyboard);
 
   void Show() override;
 
@@ -39,19 +41,33 @@ protected:
   void changeEvent(QEvent *event) override;
 
 private:
-  // Once the events of the moment have changed the sprites: repaint only where a sprite was
-  // drawn last time or is to be drawn now.
-  void ScheduleRepaint();
+  // A frame: the sprites at their places for this moment between two ticks. Only where a sprite
+  // is drawn differently from the last frame (its old and its new place) is repainted; `paced`
+  // frames are painted at once.
+  void RepaintFrame(bool paced);
+  // After a tick that moved sprites, frames come at the screen's rate until they reach the
+  // tick's places; then they stop until the next tick.
+  void StartFrames();
+  void NextFrame();
+
+  struct Drawn {
+    SpriteRef ref;
+    QRect rect;
+    std::int64_t z;
+  };
 
   Game &game_;
   PlayerControl &players_;
   SpriteWorld &sprites_;
+  FramePacer &motion_;
   const Screen &screen_;
   qt::QtKeyboard &keyboard_;
   qt::SpritePainter painter_;
   QPixmap background_;
   bool repaintPending_ = false;
-  std::vector<QRect> drawn_; // the sprites' places in the last scheduled frame
+  QTimer frameTimer_;
+  std::vector<Drawn> drawn_;       // the last frame's sprites, in sprite order
+  std::vector<DrawnSprite> frame_; // the last frame's sprites, back to front, for painting
 };
 
 } // namespace brakmoor

@@ -3,6 +3,7 @@
 #include "common/Step.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace brakmoor {
@@ -39,6 +40,7 @@ SpriteRef SpriteWorld::Make(int family, int n) {
     throw StepFailure("sprite already exists");
   }
   slot.exists = true;
+  ++slot.made;
   slot.sprite = Sprite{0, 0, f.width, f.height, false, ++front_};
   ++f.count;
   Touch();
@@ -109,6 +111,73 @@ std::vector<std::pair<SpriteRef, const Sprite *>> SpriteWorld::DrawOrder() const
   });
   std::sort(out.begin(), out.end(),
             [](const auto &a, const auto &b) { return a.second->z < b.second->z; });
+  return out;
+}
+
+void SpriteWorld::TickBegins() {
+  for (Family &f : families_) {
+    for (Slot &slot : f.items) {
+      if (slot.exists) {
+        Glide &g = slot.glide;
+        g.fromLeft = slot.sprite.Left;
+        g.fromTop = slot.sprite.Top;
+        g.made = slot.made;
+        g.shownAtStart = slot.sprite.Visible;
+      }
+    }
+  }
+}
+
+void SpriteWorld::TickEnded() {
+  moving_ = false;
+  for (Family &f : families_) {
+    for (Slot &slot : f.items) {
+      if (!slot.exists) {
+        continue;
+      }
+      Glide &g = slot.glide;
+      const Sprite &s = slot.sprite;
+      g.toLeft = s.Left;
+      g.toTop = s.Top;
+      const float dx = s.Left - g.fromLeft;
+      const float dy = s.Top - g.fromTop;
+      // A slot made in this tick counts `made` past what the start saw; a slot that did not
+      // exist at the start has a stale count from its earlier life, which differs too.
+      g.partWay = g.made == slot.made && g.shownAtStart && s.Visible && (dx != 0 || dy != 0) &&
+                  std::fabs(dx) <= kLargestTickStep && std::fabs(dy) <= kLargestTickStep;
+      moving_ = moving_ || g.partWay;
+    }
+  }
+}
+
+std::vector<DrawnSprite> SpriteWorld::Frame(float alpha) const {
+  alpha = std::clamp(alpha, 0.0f, 1.0f);
+  std::vector<DrawnSprite> out;
+  for (std::size_t f = 0; f < families_.size(); ++f) {
+    const auto &items = families_[f].items;
+    for (std::size_t n = 0; n < items.size(); ++n) {
+      const Slot &slot = items[n];
+      if (!slot.exists || !slot.sprite.Visible) {
+        continue;
+      }
+      const Sprite &s = slot.sprite;
+      const Glide &g = slot.glide;
+      DrawnSprite d{SpriteRef{static_cast<int>(f), static_cast<int>(n)},
+                    s.Left,
+                    s.Top,
+                    s.Width,
+                    s.Height,
+                    s.z};
+      // Moved since the tick ended (by the mouse or the link): drawn where it is now.
+      if (g.partWay && s.Left == g.toLeft && s.Top == g.toTop) {
+        d.Left = g.fromLeft + (g.toLeft - g.fromLeft) * alpha;
+        d.Top = g.fromTop + (g.toTop - g.fromTop) * alpha;
+      }
+      out.push_back(d);
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const DrawnSprite &a, const DrawnSprite &b) { return a.z < b.z; });
   return out;
 }
 

@@ -24,6 +24,16 @@ struct Sprite {
   std::int64_t z = 0; // higher is drawn later (in front)
 };
 
+// A visible sprite as one frame draws it: its place may lie between two ticks' places.
+struct DrawnSprite {
+  SpriteRef ref;
+  float Left = 0;
+  float Top = 0;
+  float Width = 0;
+  float Height = 0;
+  std::int64_t z = 0;
+};
+
 // Sprites as plain data: families with a template size, instances made as hidden copies of the
 // template and released again. The game window paints this; the rules never see a pixel.
 class SpriteWorld {
@@ -77,6 +87,21 @@ public:
   std::vector<std::pair<SpriteRef, const Sprite *>> DrawOrder() const;
   int InstanceCount(int family) const;
 
+  // Smooth motion. The rules only ever see the places a tick leaves; a frame drawn between two
+  // ticks may put a sprite part of the way from its place before the tick to its place after it.
+  // TickBegins and TickEnded bracket every tick. A sprite is drawn where it is, never part of the
+  // way, when it was made (or made again in a reused slot), shown or hidden in the tick, when the
+  // tick moved it farther than any rule moves a sprite in one tick (a reset, a relaunch), and when
+  // something outside a tick (the mouse, the link) has moved it since.
+  static constexpr float kLargestTickStep = 450; // twips: a laser's flight, a keyboard step
+  void TickBegins();
+  void TickEnded();
+  // Whether the last tick moved any sprite that frames draw part of the way.
+  bool Moving() const { return moving_; }
+  // The visible sprites in drawing order, back to front, each at its place at alpha, the part of
+  // the tick period that has passed since the last tick (0 to 1; 1 is the tick's own place).
+  std::vector<DrawnSprite> Frame(float alpha) const;
+
   // Called once whenever the world changes after the last AcknowledgeChanges(): the game window
   // uses it to schedule one repaint.
   // Changes made before the listener was set are its owner's to draw first; it hears of the next.
@@ -87,9 +112,21 @@ public:
   void AcknowledgeChanges() { dirty_ = false; }
 
 private:
+  // Where a sprite was when the last tick began and ended, for the frames until the next.
+  struct Glide {
+    float fromLeft = 0;
+    float fromTop = 0;
+    float toLeft = 0;
+    float toTop = 0;
+    std::uint32_t made = 0;    // the slot's `made` when the tick began
+    bool shownAtStart = false; // visible when the tick began
+    bool partWay = false;      // frames draw it part of the way (set when the tick ends)
+  };
   struct Slot {
     bool exists = false;
     Sprite sprite;
+    std::uint32_t made = 0; // counts the makes of this slot: a reused slot is a new sprite
+    Glide glide;
   };
   struct Family {
     float width = 0;
@@ -121,6 +158,7 @@ private:
   std::int64_t front_ = 0;
   std::int64_t back_ = 0;
   bool dirty_ = false;
+  bool moving_ = false;
   std::function<void()> listener_;
 };
 

@@ -48,9 +48,9 @@ e2e_install() {
   echo "$dir"
 }
 
-# Starts the game in the background; sets GAME_PID.
+# Starts the game in the background, with any further arguments as its options; sets GAME_PID.
 e2e_launch() {
-  (cd "$1" && exec ./brakmoor) >"$E2E_WORK/game.log" 2>&1 &
+  (cd "$1" && shift && exec ./brakmoor "$@") >"$E2E_WORK/game.log" 2>&1 &
   GAME_PID=$!
   E2E_PIDS+=("$GAME_PID")
 }

@@ -13,7 +13,28 @@ SpritePainter::SpritePainter(std::vector<QString> pictures, int twipsPerPixel,
                              qreal devicePixelRatio)
     : pictures_(std::move(pictures)), twipsPerPixel_(twipsPerPixel), ratio_(devicePixelRatio) {
   cache_.resize(pictures_.size());
+  images_.resize(pictures_.size());
+  inked_.resize(pictures_.size());
 }
+
+namespace {
+// The smallest rectangle holding every pixel of the image that is not wholly transparent.
+QRect InkedRect(const QImage &image) {
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
 
 QPixmap SpritePainter::Render(const QString &svgPath, QSizeF logicalSize, qreal ratio) {
   const QSize device(std::max(1, static_cast<int>(std::lround(logicalSize.width() * ratio))),
@@ -66,14 +87,42 @@ const QPixmap &SpritePainter::Picture(const SpriteWorld &world, int family) {
   return cached;
 }
 
+void SpritePainter::SortBackToFront(std::vector<DrawnSprite> &frame) {
+  std::sort(frame.begin(), frame.end(),
+            [](const DrawnSprite &a, const DrawnSprite &b) { return a.z < b.z; });
+}
+
 void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world) {
-  for (const auto &[ref, sprite] : world.DrawOrder()) {
-    if (ref.family < 0 || static_cast<std::size_t>(ref.family) >= pictures_.size()) {
+  std::vector<DrawnSprite> frame = world.Frame(1.0f);
+  SortBackToFront(frame);
+  Paint(painter, world, frame);
+}
+
+void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world,
+                          const std::vector<DrawnSprite> &frame) {
+  // Each sprite lands on whole device pixels: the picture is copied and blended without
+  // resampling, the fastest way through the raster engine for thousands of small pictures.
+  const double scale = ratio_ / twipsPerPixel_;
+  for (const DrawnSprite &sprite : frame) {
+    const auto family = static_cast<std::size_t>(sprite.ref.family);
+    if (sprite.ref.family < 0 || family >= pictures_.size()) {
       continue;
     }
-    const QPixmap &picture = Picture(world, ref.family);
-    painter.drawPixmap(QPointF(sprite->Left / twipsPerPixel_, sprite->Top / twipsPerPixel_),
-                       picture);
+    QImage &image = images_[family];
+    if (image.isNull()) {
+      image = Picture(world, sprite.ref.family)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(ratio_);
+      inked_[family] = InkedRect(image);
+    }
+    const QRect &inked = inked_[family];
+    if (inked.isEmpty()) {
+      continue;
+    }
+    painter.drawImage(QPointF((std::round(sprite.Left * scale) + inked.x()) / ratio_,
+                              (std::round(sprite.Top * scale) + inked.y()) / ratio_),
+                      image, inked);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/SpriteWorld.h"
 
+#include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -18,7 +20,12 @@ public:
   // pictures: one resource path per family id, in family order.
   SpritePainter(std::vector<QString> pictures, int twipsPerPixel, qreal devicePixelRatio);
 
+  // Paints every visible sprite at its tick's place.
   void Paint(QPainter &painter, const SpriteWorld &world);
+  // Paints a frame's sprites, given back to front, at their drawn places.
+  void Paint(QPainter &painter, const SpriteWorld &world, const std::vector<DrawnSprite> &frame);
+  // Sorts a frame's sprites back to front.
+  static void SortBackToFront(std::vector<DrawnSprite> &frame);
   const QPixmap &Picture(const SpriteWorld &world, int family);
 
   // Renders an SVG at a size in logical pixels for this device pixel ratio.
@@ -34,6 +41,10 @@ public:
 private:
   std::vector<QString> pictures_;
   std::vector<QPixmap> cache_;
+  // The same pictures as images, drawn without a lookup each time, and the part of each that is
+  // not wholly transparent: the clear margins are never blended.
+  std::vector<QImage> images_;
+  std::vector<QRect> inked_;
   int twipsPerPixel_;
   qreal ratio_;
 };
