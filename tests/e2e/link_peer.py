@@ -16,7 +16,11 @@ Commands:
   stream N MS XLO XHI       send N CREATE lines in the background, one every MS ms, at Left
                             XLO..XHI; "stream_wait" waits for the end of the stream
   expect_start              the program hosts: the bytes up to START are its test level's start list
-  expect_creates N          wait until N CREATE lines came
+  expect_creates N [exactly]
+                            wait until N CREATE lines came ("exactly": and no more)
+  hold_spawn_at N           the moment the program's Nth CREATE arrives, send "SETVAR 18 0": the
+                            host lets no more enemies in, and with fewer than three none moves, so
+                            none rams the ship while the peer steers it
   mouse_home WINDOW         put the pointer near the top-left corner, where motions are measured from
   act NAME WINDOW           do an input of the action table on the program's ship (WINDOW: the
                             game window's X id) and check the bytes it puts on the link
@@ -149,6 +153,7 @@ class Peer:
         self.faults = []
         self.closed = False
         self.sent = []
+        self.hold_spawn_at = None  # see cmd_hold_spawn_at
         self.lock = threading.Condition()
         self.t0 = time.monotonic()
         self.stream = None
@@ -214,6 +219,11 @@ class Peer:
                     if kind is None:
                         self.faults.append(f"line {len(self.lines)} {line!r}: {reason}")
                     self._check_sender(kind, line)
+                    if kind == "CREATE" and self.hold_spawn_at is not None and \
+                            sum(1 for _, l in self.lines if l.startswith(b"CREATE ")) == \
+                            self.hold_spawn_at:
+                        # Sent from here, at once: the next CREATE is only 11 ticks away.
+                        self.send_line(build("SETVAR", 18, 0))
                 self.lock.notify_all()
 
     def _check_sender(self, kind, line):
@@ -298,7 +308,11 @@ class Peer:
             raise Failure(f"START came as {got[at]!r}")
         return f"{len(before)} start-list lines, then START"
 
-    def cmd_expect_creates(self, count):
+    def cmd_hold_spawn_at(self, count):
+        self.hold_spawn_at = int(count)
+        return f"spawning stops at CREATE {count}"
+
+    def cmd_expect_creates(self, count, exactly=None):
         count = int(count)
         self.wait_for(lambda: sum(1 for k, _ in self.kinds() if k == "CREATE") >= count, 60,
                       f"{count} CREATE lines")
@@ -309,6 +323,8 @@ class Peer:
                 raise Failure(f"CREATE of type {t} at {x} with speed {s} is not one this level "
                               f"draws (types {TEST_LEVEL_TYPES}, Left 0..{max_x - 1}, speed "
                               f"{ENEMY_SPEEDS})")
+        if exactly is not None and len(creates) != count:
+            raise Failure(f"{len(creates)} CREATE lines came, expected exactly {count}")
         return f"{len(creates)} CREATE lines, the first {creates[0]}"
 
     def cmd_silent(self, seconds):

@@ -263,10 +263,11 @@ hosts)
   xdotool key alt+c
   game=$(e2e_wait_game_window "$title") || fail "no game window"
   peer link
+  peer hold_spawn_at 2
   peer expect_start
-  peer expect_creates 3
+  peer expect_creates 2
   steer_own_ship
-  peer expect_creates 10
+  peer expect_creates 2 exactly
   peer check FRIEND PL_LSR DIED CREATE SETVAR START
   leave_and_quit
   ;;
