@@ -175,7 +175,7 @@ std::vector<DrawnSprite> SpriteWorld::Frame(float alpha) const {
                     s.Height,
                     s.z};
       // Moved since the tick ended (by the mouse or the link): drawn where it is now.
-      if (g.partWay && s.Left == g.toLeft && s.Top == g.toTop) {
+      if (alpha < 1.0f && g.partWay && s.Left == g.toLeft && s.Top == g.toTop) {
         d.Left = g.fromLeft + (g.toLeft - g.fromLeft) * alpha;
         d.Top = g.fromTop + (g.toTop - g.fromTop) * alpha;
       }
