@@ -11,36 +11,15 @@ set -uo pipefail
 build=$(cd "${1:?usage: bench/motion_cpu.sh <build folder> [seconds] [rounds]}" && pwd)
 seconds=${2:-15}
 rounds=${3:-2}
-for tool in Xvfb xdotool pulseaudio pactl; do
-  command -v "$tool" >/dev/null || { echo "needs $tool (scripts/deps.sh installs it)"; exit 2; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+bench_start
+work=$BENCH_WORK
 
 game="$work/game"
-mkdir -p "$game"
-cp "$build/brakmoor" "$build/arcade.dat" "$game/"
-cp -r "$build/sound" "$build/music" "$game/"
+bench_install "$build" "$game"
+bench_start_servers
 
-. "$(dirname "$0")/../tests/support/pulse.sh"
-pulse_private_env "$work"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset QT_QPA_PLATFORM
-pulse_start "$work" bench || exit 2
-pids+=("$PULSE_PID")
-
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-percent() { awk -v d="$1" -v t="$ticks" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / t / s }'; }
+percent() { awk -v d="$1" -v t="$BENCH_TICKS" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / t / s }'; }
 window() {
   for _ in $(seq 200); do
     xdotool search --onlyvisible --name '^\.:: Brakmoor ::\.$' 2>/dev/null | head -1 | grep . && return 0
@@ -63,7 +42,7 @@ run() {
   xdotool key s
   sleep 2 # the game window is up and the first enemies enter
   shown=$(window) || { echo "no game window"; kill "$pid"; return 1; }
-  before=$(cpu_ticks "$pid")
+  before=$(bench_cpu_ticks "$pid")
   local end=$(($(date +%s) + seconds)) i=0
   while [ "$(date +%s)" -lt "$end" ]; do
     case $((i % 16)) in
@@ -75,15 +54,15 @@ run() {
     sleep 0.1
     i=$((i + 1))
   done
-  after=$(cpu_ticks "$pid")
+  after=$(bench_cpu_ticks "$pid")
   play=$(percent $((after - before)) "$seconds")
   xdotool keyup Left keyup Right keyup space
   # P pauses: the message box holds the game until OK.
   xdotool windowfocus --sync "$shown" key p
   sleep 1
-  before=$(cpu_ticks "$pid")
+  before=$(bench_cpu_ticks "$pid")
   sleep 5
-  after=$(cpu_ticks "$pid")
+  after=$(bench_cpu_ticks "$pid")
   pause=$(percent $((after - before)) 5)
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null

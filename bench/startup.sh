@@ -15,40 +15,16 @@ set -uo pipefail
 IFS=, read -r -a builds <<<"${1:?usage: bench/startup.sh <build folder>[,...] [runs] [idle seconds]}"
 runs=${2:-5}
 idle=${3:-20}
-for tool in Xvfb xdotool pulseaudio pactl; do
-  command -v "$tool" >/dev/null || { echo "needs $tool (scripts/deps.sh installs it)"; exit 2; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+bench_start
+work=$BENCH_WORK
 
 # Each game laid out as shipped.
 for b in "${!builds[@]}"; do
-  build=$(cd "${builds[$b]}" && pwd)
-  mkdir -p "$work/game$b"
-  cp "$build/brakmoor" "$build/arcade.dat" "$work/game$b/"
-  cp -r "$build/sound" "$build/music" "$work/game$b/"
+  bench_install "$(cd "${builds[$b]}" && pwd)" "$work/game$b"
 done
+bench_start_servers
 
-. "$(dirname "$0")/../tests/support/pulse.sh"
-pulse_private_env "$work"
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset QT_QPA_PLATFORM
-
-pulse_start "$work" bench || exit 2
-pids+=("$PULSE_PID")
-
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # One run: prints "<ms to the title> <percent of a core while idle> <resident MB>" (idle 0 skips
@@ -78,10 +54,10 @@ run() {
   if [ "$seconds" -gt 0 ]; then
     sleep 3 # the music is up
     local before after
-    before=$(cpu_ticks "$pid")
+    before=$(bench_cpu_ticks "$pid")
     sleep "$seconds"
-    after=$(cpu_ticks "$pid")
-    load=$(awk -v d=$((after - before)) -v t="$ticks" -v s="$seconds" \
+    after=$(bench_cpu_ticks "$pid")
+    load=$(awk -v d=$((after - before)) -v t="$BENCH_TICKS" -v s="$seconds" \
       'BEGIN { printf "%.2f", 100 * d / t / s }')
     rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
   fi

@@ -32,11 +32,18 @@ Program::Program(Platform &p, ProgramConfig c)
       chatBox(p.sockets, p.timers, random, chat, state),
       chatLogin(p.settings, p.clock, random, chatBox), motion(kTickMs) {
   // The rules' tick stays as it is; around it the sprite world notes where every sprite was
-  // before and after, for the frames drawn until the next tick.
-  game.tickBegins = [this] { sprites.TickBegins(); };
+  // before and after, for the frames drawn until the next tick. Classic motion draws the tick's
+  // places only and needs none of that.
+  game.tickBegins = [this] {
+    if (motion.Smooth()) {
+      sprites.TickBegins();
+    }
+  };
   game.tickEnded = [this] {
-    sprites.TickEnded();
-    motion.TickEnded(sprites.Moving());
+    if (motion.Smooth()) {
+      sprites.TickEnded();
+    }
+    motion.TickEnded(motion.Smooth() && sprites.Moving());
   };
   // The chatter offers its lines through the sound table; the sound table asks whether the
   // chatter is talking.

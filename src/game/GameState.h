@@ -67,6 +67,13 @@ struct ProjectileRec {
   bool Active = false;
   Int16 Velocity;
   SpriteRef Sprite;
+  // The shot sprite's box, kept beside the flag so that the flight pass reads one dense array
+  // rather than a sprite per shot. Only the pool (at launch) and the flight move a shot, and each
+  // writes the sprite and this copy together.
+  float Left = 0;
+  float Top = 0;
+  float Width = 0;
+  float Height = 0;
 };
 
 // A set of projectile slots. The tick visits only the slots in flight (ActiveSlots), in slot

@@ -16,7 +16,9 @@ using Key = Keyboard::Key;
 using Button = Gamepad::Button;
 using Axis = Gamepad::Axis;
 
-constexpr int kPollMs = kTickMs;
+// The timer's poll is for a tick that stands still (the pause's box): every tick reads the pads
+// itself and starts the timer's period again, so while ticks come the timer never fires.
+constexpr int kPollMs = kTickMs * 3 / 2;
 // Presses act outside the poll that saw them: a pause's box runs its own event loop, and the
 // poll must go on under it to see the Start that ends it.
 constexpr int kActMs = 1;
@@ -43,9 +45,7 @@ PadControl::PadControl(Gamepad &pads, TimerFactory &timers, MessageBox &messageB
 PadControl::~PadControl() { pads_.onButtonDown = nullptr; }
 
 void PadControl::Tick() {
-  if (!poll_->Enabled()) {
-    poll_->SetEnabled(true);
-  }
+  poll_->SetEnabled(true); // starts a new period
   pads_.Poll();
 }
 

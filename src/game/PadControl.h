@@ -25,7 +25,8 @@ public:
   ~PadControl();
 
   // The tick reads the pads before it looks at the keys. From the game's first tick until it ends
-  // a light timer reads them too, so that Start and Back act while the tick stands still.
+  // a light timer reads them too whenever no tick has come for a while, so that Start and Back act
+  // while the tick stands still.
   void Tick();
   void GameEnded();
 

@@ -2,6 +2,8 @@
 
 #include "game/HitGrid.h"
 
+#include <array>
+
 namespace brakmoor {
 
 class EnemyForce;
@@ -9,7 +11,6 @@ class Screen;
 class ShipHits;
 class SpriteWorld;
 struct GameState;
-struct Sprite;
 
 // The tick's last phase: every shot in flight moves, a player's laser against the enemies, an
 // enemy's shot against the ships.
@@ -22,9 +23,21 @@ public:
   void TickProjectiles();
 
 private:
-  void TickProjectile(int n);
+  [[gnu::always_inline]] void TickProjectile(int n);
   // Returns whether the laser hit anything.
-  bool LaserHits(int n, const Sprite &laser);
+  [[gnu::noinline]] bool LaserHits(int n);
+  [[gnu::noinline]] void LoadShips();
+  [[gnu::noinline]] void ShipHit(int k);
+  [[gnu::noinline]] void Land(int n);
+  [[gnu::noinline]] void BuildHitGrid();
+
+  struct ShipBox {
+    bool inPlay = false; // alive, with a sprite
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+  };
 
   GameState &state_;
   SpriteWorld &sprites_;
@@ -34,6 +47,8 @@ private:
   HitGrid hitGrid_;
   bool hitGridBuilt_ = false;
   float tickH_ = 0; // the screen height, read once per pass
+  std::array<ShipBox, kPlayerCount> ships_{};
+  bool shipsKnown_ = false;
 };
 
 } // namespace brakmoor

@@ -39,6 +39,10 @@ void ProjectilePool::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16
   ProjectileRec &slot = s.Projectiles[s.ProjectileCursor];
   s.SetProjectileSprite(s.ProjectileCursor, sprite);
   slot.Velocity = velocity;
+  slot.Left = shown.Left;
+  slot.Top = shown.Top;
+  slot.Width = shown.Width;
+  slot.Height = shown.Height;
   s.SetProjectileActive(s.ProjectileCursor, true);
 }
 

@@ -9,7 +9,10 @@
 namespace brakmoor {
 
 int SpriteWorld::AddFamily(float width, float height) {
-  families_.push_back(Family{width, height, {}, 0});
+  Family f;
+  f.width = width;
+  f.height = height;
+  families_.push_back(std::move(f));
   return static_cast<int>(families_.size()) - 1;
 }
 
@@ -32,16 +35,18 @@ SpriteRef SpriteWorld::Make(int family, int n) {
     throw StepFailure("cannot make sprite " + std::to_string(family) + "/" + std::to_string(n));
   }
   Family &f = families_[static_cast<std::size_t>(family)];
-  if (static_cast<std::size_t>(n) >= f.items.size()) {
-    f.items.resize(static_cast<std::size_t>(n) + 1);
+  const auto i = static_cast<std::size_t>(n);
+  if (i >= f.Size()) {
+    f.sprites.resize(i + 1);
+    f.exists.resize(i + 1, 0);
+    f.life.resize(i + 1);
   }
-  Slot &slot = f.items[static_cast<std::size_t>(n)];
-  if (slot.exists) {
+  if (f.exists[i] != 0) {
     throw StepFailure("sprite already exists");
   }
-  slot.exists = true;
-  ++slot.made;
-  slot.sprite = Sprite{0, 0, f.width, f.height, false, ++front_};
+  f.exists[i] = 1;
+  ++f.life[i].made;
+  f.sprites[i] = Sprite{0, 0, f.width, f.height, false, ++front_};
   ++f.count;
   Touch();
   return SpriteRef{family, n};
@@ -52,13 +57,12 @@ void SpriteWorld::Release(int family, int n) {
     return;
   }
   Family &f = families_[static_cast<std::size_t>(family)];
-  if (static_cast<std::size_t>(n) >= f.items.size() ||
-      !f.items[static_cast<std::size_t>(n)].exists) {
+  const auto i = static_cast<std::size_t>(n);
+  if (i >= f.Size() || f.exists[i] == 0) {
     return;
   }
-  Slot &slot = f.items[static_cast<std::size_t>(n)];
-  const bool wasVisible = slot.sprite.Visible;
-  slot.exists = false;
+  const bool wasVisible = f.sprites[i].Visible;
+  f.exists[i] = 0;
   --f.count;
   if (wasVisible) {
     Touch();
@@ -73,11 +77,11 @@ void SpriteWorld::Release(SpriteRef &ref) {
 }
 
 const Sprite &SpriteWorld::Get(const SpriteRef &ref) const {
-  const Slot *slot = Find(ref);
-  if (slot == nullptr) {
+  const Sprite *sprite = Find(ref);
+  if (sprite == nullptr) {
     throw StepFailure("sprite does not exist");
   }
-  return slot->sprite;
+  return *sprite;
 }
 
 Sprite &SpriteWorld::Edit(const SpriteRef &ref) {
@@ -93,10 +97,10 @@ void SpriteWorld::ToBack(const SpriteRef &ref) { Edit(ref).z = --back_; }
 void SpriteWorld::ForEach(
     const std::function<void(const SpriteRef &, const Sprite &)> &visit) const {
   for (std::size_t f = 0; f < families_.size(); ++f) {
-    const auto &items = families_[f].items;
-    for (std::size_t n = 0; n < items.size(); ++n) {
-      if (items[n].exists) {
-        visit(SpriteRef{static_cast<int>(f), static_cast<int>(n)}, items[n].sprite);
+    const Family &family = families_[f];
+    for (std::size_t n = 0; n < family.Size(); ++n) {
+      if (family.exists[n] != 0) {
+        visit(SpriteRef{static_cast<int>(f), static_cast<int>(n)}, family.sprites[n]);
       }
     }
   }
@@ -116,13 +120,15 @@ std::vector<std::pair<SpriteRef, const Sprite *>> SpriteWorld::DrawOrder() const
 
 void SpriteWorld::TickBegins() {
   for (Family &f : families_) {
-    for (Slot &slot : f.items) {
-      if (slot.exists) {
-        Glide &g = slot.glide;
-        g.fromLeft = slot.sprite.Left;
-        g.fromTop = slot.sprite.Top;
-        g.made = slot.made;
-        g.shownAtStart = slot.sprite.Visible;
+    for (std::size_t n = 0; n < f.Size(); ++n) {
+      if (f.exists[n] != 0) {
+        const Sprite &s = f.sprites[n];
+        SlotLife &life = f.life[n];
+        Glide &g = life.glide;
+        g.fromLeft = s.Left;
+        g.fromTop = s.Top;
+        g.made = life.made;
+        g.shownAtStart = s.Visible;
       }
     }
   }
@@ -131,19 +137,20 @@ void SpriteWorld::TickBegins() {
 void SpriteWorld::TickEnded() {
   moving_ = false;
   for (Family &f : families_) {
-    for (Slot &slot : f.items) {
-      if (!slot.exists) {
+    for (std::size_t n = 0; n < f.Size(); ++n) {
+      if (f.exists[n] == 0) {
         continue;
       }
-      Glide &g = slot.glide;
-      const Sprite &s = slot.sprite;
+      SlotLife &life = f.life[n];
+      Glide &g = life.glide;
+      const Sprite &s = f.sprites[n];
       g.toLeft = s.Left;
       g.toTop = s.Top;
       const float dx = s.Left - g.fromLeft;
       const float dy = s.Top - g.fromTop;
       // A slot made in this tick counts `made` past what the start saw; a slot that did not
       // exist at the start has a stale count from its earlier life, which differs too.
-      g.partWay = g.made == slot.made && g.shownAtStart && s.Visible && (dx != 0 || dy != 0) &&
+      g.partWay = g.made == life.made && g.shownAtStart && s.Visible && (dx != 0 || dy != 0) &&
                   std::fabs(dx) <= kLargestTickStep && std::fabs(dy) <= kLargestTickStep;
       moving_ = moving_ || g.partWay;
     }
@@ -154,14 +161,13 @@ std::vector<DrawnSprite> SpriteWorld::Frame(float alpha) const {
   alpha = std::clamp(alpha, 0.0f, 1.0f);
   std::vector<DrawnSprite> out;
   for (std::size_t f = 0; f < families_.size(); ++f) {
-    const auto &items = families_[f].items;
-    for (std::size_t n = 0; n < items.size(); ++n) {
-      const Slot &slot = items[n];
-      if (!slot.exists || !slot.sprite.Visible) {
+    const Family &family = families_[f];
+    for (std::size_t n = 0; n < family.Size(); ++n) {
+      const Sprite &s = family.sprites[n];
+      if (family.exists[n] == 0 || !s.Visible) {
         continue;
       }
-      const Sprite &s = slot.sprite;
-      const Glide &g = slot.glide;
+      const Glide &g = family.life[n].glide;
       DrawnSprite d{SpriteRef{static_cast<int>(f), static_cast<int>(n)},
                     s.Left,
                     s.Top,
@@ -169,15 +175,13 @@ std::vector<DrawnSprite> SpriteWorld::Frame(float alpha) const {
                     s.Height,
                     s.z};
       // Moved since the tick ended (by the mouse or the link): drawn where it is now.
-      if (g.partWay && s.Left == g.toLeft && s.Top == g.toTop) {
+      if (alpha < 1.0f && g.partWay && s.Left == g.toLeft && s.Top == g.toTop) {
         d.Left = g.fromLeft + (g.toLeft - g.fromLeft) * alpha;
         d.Top = g.fromTop + (g.toTop - g.fromTop) * alpha;
       }
       out.push_back(d);
     }
   }
-  std::sort(out.begin(), out.end(),
-            [](const DrawnSprite &a, const DrawnSprite &b) { return a.z < b.z; });
   return out;
 }
 

@@ -59,17 +59,14 @@ public:
 
   // The sprite a reference names, or nullptr when it does not exist. TryEdit marks the world
   // changed. The pointer stays valid until a sprite of the same family is made.
-  const Sprite *TryGet(const SpriteRef &ref) const {
-    const Slot *slot = Find(ref);
-    return slot != nullptr ? &slot->sprite : nullptr;
-  }
+  const Sprite *TryGet(const SpriteRef &ref) const { return Find(ref); }
   Sprite *TryEdit(const SpriteRef &ref) {
-    const Slot *slot = Find(ref);
-    if (slot == nullptr) {
+    const Sprite *sprite = Find(ref);
+    if (sprite == nullptr) {
       return nullptr;
     }
     Touch();
-    return const_cast<Sprite *>(&slot->sprite);
+    return const_cast<Sprite *>(sprite);
   }
 
   // Read access; a missing sprite is a StepFailure.
@@ -98,8 +95,9 @@ public:
   void TickEnded();
   // Whether the last tick moved any sprite that frames draw part of the way.
   bool Moving() const { return moving_; }
-  // The visible sprites in drawing order, back to front, each at its place at alpha, the part of
-  // the tick period that has passed since the last tick (0 to 1; 1 is the tick's own place).
+  // The visible sprites in sprite order (family, then instance), each at its place at alpha, the
+  // part of the tick period that has passed since the last tick (0 to 1; 1 is the tick's own
+  // place). A painter sorts them by z; a window compares two frames in this order.
   std::vector<DrawnSprite> Frame(float alpha) const;
 
   // Called once whenever the world changes after the last AcknowledgeChanges(): the game window
@@ -122,28 +120,32 @@ private:
     bool shownAtStart = false; // visible when the tick began
     bool partWay = false;      // frames draw it part of the way (set when the tick ends)
   };
-  struct Slot {
-    bool exists = false;
-    Sprite sprite;
+  // What a sprite's slot keeps beside the sprite, read only by making, smooth motion and frames.
+  struct SlotLife {
     std::uint32_t made = 0; // counts the makes of this slot: a reused slot is a new sprite
     Glide glide;
   };
+  // A family's slots, one array per field: the tick reads only the sprites and the existence
+  // bytes, so a pass over thousands of shots walks two dense arrays.
   struct Family {
     float width = 0;
     float height = 0;
-    std::vector<Slot> items;
+    std::vector<Sprite> sprites;
+    std::vector<std::uint8_t> exists;
+    std::vector<SlotLife> life;
     int count = 0;
+    std::size_t Size() const { return sprites.size(); }
   };
-  const Slot *Find(const SpriteRef &ref) const {
+  const Sprite *Find(const SpriteRef &ref) const {
     if (ref.family < 0 || ref.family >= static_cast<int>(families_.size()) || ref.instance < 0) {
       return nullptr;
     }
     const Family &f = families_[static_cast<std::size_t>(ref.family)];
-    if (static_cast<std::size_t>(ref.instance) >= f.items.size()) {
+    const auto n = static_cast<std::size_t>(ref.instance);
+    if (n >= f.Size() || f.exists[n] == 0) {
       return nullptr;
     }
-    const Slot &slot = f.items[static_cast<std::size_t>(ref.instance)];
-    return slot.exists ? &slot : nullptr;
+    return &f.sprites[n];
   }
   void Touch() {
     if (!dirty_) {

@@ -106,7 +106,7 @@ TEST(SpriteWorld, InstancesAreHiddenTemplateCopiesAndReleaseIsSafe) {
   EXPECT_EQ(world.InstanceCount(laser), 0);
 }
 
-TEST(SpriteWorld, DrawOrderFollowsFrontAndBack) {
+TEST(SpriteWorld, DrawOrderFollowsFrontAndBackWhileFramesKeepSpriteOrder) {
   SpriteWorld world;
   const int f = world.AddFamily(10, 10);
   const SpriteRef a = world.Make(f, 1), b = world.Make(f, 2), c = world.Make(f, 3);
@@ -120,6 +120,14 @@ TEST(SpriteWorld, DrawOrderFollowsFrontAndBack) {
   EXPECT_EQ(order[0].first, c);
   EXPECT_EQ(order[1].first, b);
   EXPECT_EQ(order[2].first, a);
+  // A frame lists sprites by family and instance, whatever their depth, so that the window can
+  // walk two frames side by side; each carries its z for the painter.
+  const std::vector<DrawnSprite> frame = world.Frame(1.0f);
+  ASSERT_EQ(frame.size(), 3u);
+  EXPECT_EQ(frame[0].ref, a);
+  EXPECT_EQ(frame[2].ref, c);
+  EXPECT_LT(frame[2].z, frame[1].z);
+  EXPECT_LT(frame[1].z, frame[0].z);
   world.SetVisible(b, false);
   EXPECT_EQ(world.DrawOrder().size(), 2u);
 }

@@ -196,6 +196,7 @@ TEST(Motion, ClassicMotionDrawsTheTickPlacesOnly) {
   t.Wait(25);
   EXPECT_FLOAT_EQ(t.Drawn(UnitSprite(0))->Left, 3450);
   EXPECT_FALSE(t.program.motion.FramesWanted()) << "no frames beyond the tick's own picture";
+  EXPECT_FALSE(t.sprites().Moving()) << "the ticks are not bracketed for glides";
 }
 
 TEST(Motion, TheSettingsKeyOrTheOptionChoosesClassicMotion) {

@@ -117,6 +117,10 @@ TEST(Pad, KeysAndPadTogetherHoldWhatEitherHolds) {
   t.Tick();
   EXPECT_EQ(t.Ship(0).Left, 3450);
   EXPECT_EQ(t.Ship(0).Top, 2120);
+  // While ticks come, each reads the pads once and nothing else does.
+  const int polls = t.sim.gamepad.polls;
+  t.Tick(40);
+  EXPECT_EQ(t.sim.gamepad.polls - polls, 40);
 }
 
 TEST(Pad, PluggedInMidGameWorksAtTheNextTickAndPulledOutLeavesNothingHeld) {

@@ -1,10 +1,57 @@
 #include "platform/sdl/SdlGamepad.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 namespace brakmoor::sdl {
 
 namespace {
+// SDL is opened when the pads come up, not with the program: the title shows without waiting for
+// the library and the many it loads. The calls the adapter makes, found once in the library.
+struct SdlCalls {
+  decltype(&SDL_SetHint) SetHint = nullptr;
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_PumpEvents) PumpEvents = nullptr;
+  decltype(&SDL_PollEvent) PollEvent = nullptr;
+  decltype(&SDL_GameControllerOpen) GameControllerOpen = nullptr;
+  decltype(&SDL_GameControllerClose) GameControllerClose = nullptr;
+  decltype(&SDL_GameControllerGetJoystick) GameControllerGetJoystick = nullptr;
+  decltype(&SDL_JoystickInstanceID) JoystickInstanceID = nullptr;
+  decltype(&SDL_GameControllerGetButton) GameControllerGetButton = nullptr;
+  decltype(&SDL_GameControllerGetAxis) GameControllerGetAxis = nullptr;
+};
+
+template <typename Function> bool Find(void *library, const char *name, Function &function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// The calls, or null where the library or one of them is missing (then there are no pads). The
+// library stays open for the rest of the program.
+const SdlCalls *Sdl() {
+  static const SdlCalls *const calls = []() -> const SdlCalls * {
+    void *library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return nullptr;
+    }
+    static SdlCalls c;
+    const bool all = Find(library, "SDL_SetHint", c.SetHint) &&
+                     Find(library, "SDL_InitSubSystem", c.InitSubSystem) &&
+                     Find(library, "SDL_QuitSubSystem", c.QuitSubSystem) &&
+                     Find(library, "SDL_PumpEvents", c.PumpEvents) &&
+                     Find(library, "SDL_PollEvent", c.PollEvent) &&
+                     Find(library, "SDL_GameControllerOpen", c.GameControllerOpen) &&
+                     Find(library, "SDL_GameControllerClose", c.GameControllerClose) &&
+                     Find(library, "SDL_GameControllerGetJoystick", c.GameControllerGetJoystick) &&
+                     Find(library, "SDL_JoystickInstanceID", c.JoystickInstanceID) &&
+                     Find(library, "SDL_GameControllerGetButton", c.GameControllerGetButton) &&
+                     Find(library, "SDL_GameControllerGetAxis", c.GameControllerGetAxis);
+    return all ? &c : nullptr;
+  }();
+  return calls;
+}
+
 SDL_GameControllerButton SdlButton(Gamepad::Button button) {
   switch (button) {
   case Gamepad::Button::A:
@@ -57,23 +104,26 @@ SdlGamepad::~SdlGamepad() {
   }
   for (SDL_GameController *c : controllers_) {
     if (c != nullptr) {
-      SDL_GameControllerClose(c);
+      Sdl()->GameControllerClose(c);
     }
   }
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  Sdl()->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool SdlGamepad::Start() {
   if (started_) {
     return true;
   }
+  if (Sdl() == nullptr) {
+    return false; // no SDL: no pads, as where SDL cannot start
+  }
   // The program's own signals stay its own, and SDL never opens a window or a video driver: only
   // the game-controller subsystem (with the joysticks and events under it) comes up.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  Sdl()->SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   // SDL has no window to be focused: pads speak whichever window has the focus.
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+  Sdl()->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (Sdl()->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     return false; // no pads, and nothing said: the game is played as without them
   }
   started_ = true;
@@ -84,10 +134,10 @@ void SdlGamepad::Poll() {
   if (!started_) {
     return;
   }
-  SDL_PumpEvents();
+  Sdl()->PumpEvents();
   SDL_Event e;
   // Every event is taken off the queue, so that it never fills; only the pads' own matter.
-  while (SDL_PollEvent(&e) != 0) {
+  while (Sdl()->PollEvent(&e) != 0) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Arrived(e.cdevice.which);
@@ -110,18 +160,18 @@ void SdlGamepad::Poll() {
 }
 
 void SdlGamepad::Arrived(int deviceIndex) {
-  SDL_GameController *c = SDL_GameControllerOpen(deviceIndex);
+  SDL_GameController *c = Sdl()->GameControllerOpen(deviceIndex);
   if (c == nullptr) {
     return;
   }
-  const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  const int id = Sdl()->JoystickInstanceID(Sdl()->GameControllerGetJoystick(c));
   if (slots_.SlotOf(id) >= 0) {
-    SDL_GameControllerClose(c); // told twice: the slot holds it already
+    Sdl()->GameControllerClose(c); // told twice: the slot holds it already
     return;
   }
   const int slot = slots_.Arrive(id);
   if (slot < 0) {
-    SDL_GameControllerClose(c); // both slots are taken
+    Sdl()->GameControllerClose(c); // both slots are taken
     return;
   }
   controllers_[static_cast<std::size_t>(slot)] = c;
@@ -132,7 +182,7 @@ void SdlGamepad::Left(int instanceId) {
   if (slot < 0) {
     return;
   }
-  SDL_GameControllerClose(controllers_[static_cast<std::size_t>(slot)]);
+  Sdl()->GameControllerClose(controllers_[static_cast<std::size_t>(slot)]);
   controllers_[static_cast<std::size_t>(slot)] = nullptr;
 }
 
@@ -144,12 +194,12 @@ bool SdlGamepad::Present(int slot) const { return InSlot(slot) != nullptr; }
 
 bool SdlGamepad::IsDown(int slot, Button button) const {
   SDL_GameController *c = InSlot(slot);
-  return c != nullptr && SDL_GameControllerGetButton(c, SdlButton(button)) != 0;
+  return c != nullptr && Sdl()->GameControllerGetButton(c, SdlButton(button)) != 0;
 }
 
 int SdlGamepad::Position(int slot, Axis axis) const {
   SDL_GameController *c = InSlot(slot);
-  return c != nullptr ? SDL_GameControllerGetAxis(c, SdlAxis(axis)) : 0;
+  return c != nullptr ? Sdl()->GameControllerGetAxis(c, SdlAxis(axis)) : 0;
 }
 
 } // namespace brakmoor::sdl
