@@ -43,7 +43,7 @@ Program::Program(Platform &p, ProgramConfig c)
     if (motion.Smooth()) {
       sprites.TickEnded();
     }
-    motion.TickEnded(motion.Smooth() && sprites.Moving());
+    motion.TickEnded(sprites.Moving());
   };
   // The chatter offers its lines through the sound table; the sound table asks whether the
   // chatter is talking.

@@ -28,6 +28,17 @@ struct MotionScene : test::Scene {
     return std::nullopt;
   }
   void Wait(int ms) { sim.timers.Advance(ms); }
+  // Player 0's ship stands at (3000, top) through one tick, then the next tick moves it right to
+  // 3450, with the arrow released after it unless still held.
+  void StepShipRight(float top, bool stillHeld = false) {
+    PlaceShip(0, 3000, top);
+    Tick();
+    sim.keyboard.down = {Key::Right};
+    Tick();
+    if (!stillHeld) {
+      sim.keyboard.down.clear();
+    }
+  }
 };
 
 TEST(Motion, FramesDrawAMovingShipPartOfTheWayBetweenItsTwoTickPlaces) {
@@ -38,11 +49,7 @@ TEST(Motion, FramesDrawAMovingShipPartOfTheWayBetweenItsTwoTickPlaces) {
   // The tick moves the ship from 3000 to 3450; the next tick comes 50 ms later.
   const Case cases[] = {{0, 3000}, {10, 3090}, {25, 3225}, {40, 3360}, {49, 3441}};
   MotionScene t;
-  t.PlaceShip(0, 3000, 0);
-  t.Tick(); // the ship stands at 3000 when the next tick begins
-  t.sim.keyboard.down = {Key::Right};
-  t.Tick();
-  t.sim.keyboard.down.clear();
+  t.StepShipRight(0);
   ASSERT_EQ(t.Ship(0).Left, 3450) << "the rules see the tick's place only";
   int waited = 0;
   for (const Case &c : cases) {
@@ -106,11 +113,7 @@ TEST(Motion, AShipDestroyedInATickIsDrawnAtItsNewPlaceAtOnce) {
 
 TEST(Motion, ShipsMovedBetweenTicksByTheMouseOrTheLinkAreDrawnWhereTheyAre) {
   MotionScene t;
-  t.PlaceShip(0, 3000, 3000);
-  t.Tick();
-  t.sim.keyboard.down = {Key::Right};
-  t.Tick();
-  t.sim.keyboard.down.clear();
+  t.StepShipRight(3000);
   t.Wait(10);
   t.state().LastMouseX = 1000;
   t.state().LastMouseY = 1000;
@@ -150,10 +153,7 @@ TEST(Motion, TheOtherComputersShipIsDrawnWhereEachLinkLinePutsIt) {
 
 TEST(Motion, APauseOrTheLevelUpBannerStopsTheFramesWithEverySpriteWhereItIs) {
   MotionScene t;
-  t.PlaceShip(0, 3000, 0);
-  t.Tick();
-  t.sim.keyboard.down = {Key::Right};
-  t.Tick();
+  t.StepShipRight(0, true);
   EXPECT_TRUE(t.program.motion.FramesWanted());
   // A pause stops the tick: within a tick period the frames reach the tick's place and stop.
   t.program.game.Halt();
@@ -189,10 +189,7 @@ TEST(Motion, APauseOrTheLevelUpBannerStopsTheFramesWithEverySpriteWhereItIs) {
 TEST(Motion, ClassicMotionDrawsTheTickPlacesOnly) {
   MotionScene t;
   t.program.motion.SetSmooth(false);
-  t.PlaceShip(0, 3000, 0);
-  t.Tick();
-  t.sim.keyboard.down = {Key::Right};
-  t.Tick();
+  t.StepShipRight(0);
   t.Wait(25);
   EXPECT_FLOAT_EQ(t.Drawn(UnitSprite(0))->Left, 3450);
   EXPECT_FALSE(t.program.motion.FramesWanted()) << "no frames beyond the tick's own picture";
