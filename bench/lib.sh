@@ -7,7 +7,7 @@
 # folder and the sound clients' settings into it. Ends the script (2) when a tool is missing.
 bench_start() {
   local tool
-  for tool in Xvfb xdotool pulseaudio pactl; do
+  for tool in Xvfb xdotool xev pulseaudio pactl; do
     command -v "$tool" >/dev/null || { echo "needs $tool (scripts/deps.sh installs it)"; exit 2; }
   done
   BENCH_WORK=$(mktemp -d)

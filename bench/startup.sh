@@ -4,6 +4,7 @@
 # over 20 s on the idle title with its music playing, and its resident memory at the end of that
 # time. Runs under a private X server and a private sound server with a null sink, with one home
 # folder for all runs (caches kept after a first, uncounted run). Prints every run and the medians.
+# The title counts as visible when the X server maps it.
 # On a busy machine the main thread's time waiting for a processor (the scheduler's own count, up
 # to the moment the title was seen) shows how much of the start was the machine's.
 #
@@ -25,24 +26,40 @@ for b in "${!builds[@]}"; do
 done
 bench_start_servers
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The wall clock in ms, read without starting a process.
+now_ms() { local t=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((t / 1000)); }
 
 # One run: prints "<ms to the title> <percent of a core while idle> <resident MB>" (idle 0 skips
-# the load and the memory).
+# the load and the memory). The title is seen through one X client that hears every window being
+# mapped on the screen: nothing is started or polled while the game starts, so the watcher takes
+# no processor time from the game it times.
 run() {
-  local game=$1 seconds=$2 start pid shown="" ms load="-" rss="-"
-  start=$(now_ms)
+  local game=$1 seconds=$2 start pid shown="" ms load="-" rss="-" line win seen
+  coproc WATCH { exec stdbuf -oL xev -root -event substructure 2>/dev/null; }
+  local watcher=$WATCH_PID
+  sleep 0.3 # the watcher has connected and listens
+  now_ms start
   (cd "$game" && exec ./brakmoor) >"$work/game.log" 2>&1 &
   pid=$!
-  for _ in $(seq 4000); do
-    if timeout 5 xdotool search --onlyvisible --name '^\.:: Brakmoor ::\.$' >/dev/null 2>&1; then
-      shown=$(now_ms)
-      # The main thread's time on a processor and waiting for one, so far (ns).
-      read -r oncpu waited _ <"/proc/$pid/schedstat"
-      break
-    fi
-    sleep 0.002
+  while read -r -t 20 line <&"${WATCH[0]}"; do
+    case $line in
+    MapNotify*)
+      now_ms seen
+      # The next line names the window mapped; the game's own windows are told by their caption.
+      read -r -t 5 line <&"${WATCH[0]}"
+      win=${line##*window }
+      win=${win%%,*}
+      if [ "$(xdotool getwindowname "$win" 2>/dev/null)" = ".:: Brakmoor ::." ]; then
+        shown=$seen
+        # The main thread's time on a processor and waiting for one, so far (ns).
+        read -r oncpu waited _ <"/proc/$pid/schedstat"
+        break
+      fi
+      ;;
+    esac
   done
+  kill "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
   if [ -z "$shown" ]; then
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <utility>
+
 namespace brakmoor {
 
 namespace {
@@ -40,6 +42,9 @@ void StretchedPicture::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawPixmap(rect(), picture_);
+  if (afterPaint_) {
+    QTimer::singleShot(0, this, std::exchange(afterPaint_, nullptr));
+  }
 }
 
 WndStartup::WndStartup(Title &title, const Screen &screen)

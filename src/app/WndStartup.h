@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <future>
 
 class QLabel;
@@ -28,6 +29,8 @@ class StretchedPicture : public QWidget {
 public:
   StretchedPicture(const QString &file, QWidget *parent);
   ~StretchedPicture() override;
+  // Runs then once, from the event loop, after the picture's next paint.
+  void AfterNextPaint(std::function<void()> then) { afterPaint_ = std::move(then); }
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -37,6 +40,7 @@ private:
   std::future<QImage> decoding_;
   QPixmap picture_;
   QTimer release_;
+  std::function<void()> afterPaint_;
 };
 
 // The title window: full screen, borderless, with the title picture, the menus, the lobby
@@ -47,6 +51,8 @@ public:
   WndStartup(Title &title, const Screen &screen);
 
   void Show() override;
+  // Runs then once the title picture has been painted: work the first frame does not need.
+  void AfterFirstPaint(std::function<void()> then) { imgWizard_->AfterNextPaint(std::move(then)); }
   // The news label, as the update check fills it.
   void SetCaption(const std::string &caption) override;
   void ShowLabel() override;

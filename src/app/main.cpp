@@ -45,12 +45,13 @@ int main(int argc, char *argv[]) {
 
   brakmoor::Windows windows(program, qt.screen, qt.keyboard);
   windows.WireAll();
+  // Every window's icon, made once the title is on the screen: drawing it loads the picture
+  // plugins, which the first frame does not need.
+  windows.wndStartup.AfterFirstPaint(
+      [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg"))); });
   if (!program.title.Load(windows.wndStartup)) {
     return 1;
   }
-  // Every window's icon, made once the title is on the screen.
-  QTimer::singleShot(0,
-                     [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg"))); });
   // The pads come up once the title has been painted: they are read only in a game, and a pad
   // already plugged in is announced by the first reading.
   QTimer::singleShot(kPadsAfterTitleMs, [&qt] { qt.gamepad.Start(); });

@@ -105,6 +105,24 @@ TEST(TitleWindow, TheMenuBarIsReadable) {
   EXPECT_NE(bar->palette().color(QPalette::Window), bar->palette().color(QPalette::WindowText));
 }
 
+TEST(TitleWindow, WorkAfterTheFirstPaintRunsOnceFromTheEventLoop) {
+  UiProgram ui;
+  QCoreApplication::processEvents();
+  int runs = 0;
+  ui.wndStartup->AfterFirstPaint([&runs] { ++runs; });
+  QCoreApplication::processEvents();
+  auto *picture = ui.wndStartup->findChild<QWidget *>("imgWizard");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(runs, 0) << "nothing was painted since";
+  picture->repaint();
+  EXPECT_EQ(runs, 0) << "not inside the paint: the frame reaches the screen first";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs, 1);
+  picture->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(TitleWindow, GameItemsSetAllThreeFlagsAndTheTitleComesBackEnabled) {
   UiProgram ui;
   ASSERT_TRUE(ui.wndStartup->isVisible());
