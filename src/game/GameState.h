@@ -97,7 +97,8 @@ public:
       while (bits != 0) {
         const int b = std::countr_zero(bits);
         visit(static_cast<int>(w * 64) + b);
-        const std::uint64_t done = b == 63 ? ~std::uint64_t{0} : ((std::uint64_t{2} << b) - 1);
+        // The bits up to b: for b = 63 the shift gives 0 and the mask every bit.
+        const std::uint64_t done = (std::uint64_t{2} << b) - 1;
         bits = words_[w] & ~done;
       }
     }

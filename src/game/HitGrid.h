@@ -4,6 +4,7 @@
 #include "platform/SpriteWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -14,9 +15,14 @@ namespace brakmoor {
 // live range. Each cell lists its enemies in index order, so hits keep the order of a full scan.
 // Enemies do not move during the projectile pass; whether one is still shown (or still exists
 // after a level change) is for the caller to test when it comes up.
+//
+// Each box is filed as if it reached reachUp higher than it does: a shot no taller than that
+// which overlaps an enemy has its top inside the enemy's filed box, so the one cell of the
+// shot's top-left corner lists every enemy it can meet, once each.
 class HitGrid {
 public:
-  void Build(const GameState &s, const SpriteWorld &world, float W, float H) {
+  void Build(const GameState &s, const SpriteWorld &world, float W, float H, float reachUp) {
+    reachUp_ = reachUp;
     originX_ = -kMargin;
     originY_ = -kMargin;
     cols_ = static_cast<int>((W + 2 * kMargin) / kCell) + 1;
@@ -31,8 +37,10 @@ public:
         continue;
       }
       const Entry entry{i, e->Left, e->Left + e->Width, e->Top, e->Top + e->Height};
+      // The slack covers the rounding of top + height in the caller's test.
+      const float filedTop = entry.top - reachUp - (1 + std::fabs(entry.top) * 0x1p-20f);
       boxes_.push_back(
-          Box{entry, Col(entry.left), Col(entry.right), Row(entry.top), Row(entry.bottom)});
+          Box{entry, Col(entry.left), Col(entry.right), Row(filedTop), Row(entry.bottom)});
     }
     reach_ =
         Entry{0, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
@@ -88,9 +96,9 @@ public:
     }
     const int col = Col(x);
     const int r0 = Row(top);
-    const int r1 = Row(bottom);
     const Entry *a = Begin(col, r0);
     const Entry *aEnd = End(col, r0);
+    const int r1 = bottom - top <= reachUp_ ? r0 : Row(bottom); // a taller shot looks lower too
     if (r0 == r1) {
       for (; a != aEnd; ++a) {
         visit(*a);
@@ -161,6 +169,7 @@ private:
     }
   }
 
+  float reachUp_ = 0;
   float originX_ = 0;
   float originY_ = 0;
   int cols_ = 1;

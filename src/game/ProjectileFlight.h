@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/HitGrid.h"
+#include "platform/SpriteWorld.h"
 
 #include <array>
 
@@ -29,7 +30,20 @@ private:
   [[gnu::noinline]] void LoadShips();
   [[gnu::noinline]] void ShipHit(int k);
   [[gnu::noinline]] void Land(int n);
-  [[gnu::noinline]] void BuildHitGrid();
+  [[gnu::noinline]] void BuildHitGrid(float laserHeight);
+  [[gnu::noinline]] void LoadViews();
+  // The sprite of a shot, or nullptr when it does not exist; does not mark the world changed.
+  Sprite *FindShot(const SpriteRef &ref) {
+    if (sprites_.Layout() != viewsLayout_) {
+      LoadViews();
+    }
+    const auto family = static_cast<std::size_t>(ref.family); // no sprite (-1) wraps beyond
+    if (family < views_.size()) {
+      return views_[family].Find(ref.instance);
+    }
+    return ref.IsNone() ? nullptr : FindOutsideViews(ref);
+  }
+  [[gnu::noinline]] Sprite *FindOutsideViews(const SpriteRef &ref);
 
   struct ShipBox {
     bool inPlay = false; // alive, with a sprite
@@ -47,6 +61,13 @@ private:
   HitGrid hitGrid_;
   bool hitGridBuilt_ = false;
   float tickH_ = 0; // the screen height, read once per pass
+  // Dense views of the first families' instances, taken again whenever the world's layout moves.
+  std::array<SpriteWorld::FamilyView, 16> views_{};
+  std::uint64_t viewsLayout_ = 0;
+  bool moved_ = false; // a shot sprite was edited in this pass
+  // Kills so far, and how many there had been when the grid was built.
+  std::uint64_t events_ = 0;
+  std::uint64_t gridEvents_ = 0;
   std::array<ShipBox, kPlayerCount> ships_{};
   bool shipsKnown_ = false;
 };

@@ -13,6 +13,7 @@ int SpriteWorld::AddFamily(float width, float height) {
   f.width = width;
   f.height = height;
   families_.push_back(std::move(f));
+  ++layout_;
   return static_cast<int>(families_.size()) - 1;
 }
 
@@ -30,6 +31,14 @@ float SpriteWorld::TemplateHeight(int family) const {
   return families_[static_cast<std::size_t>(family)].height;
 }
 
+SpriteWorld::FamilyView SpriteWorld::View(int family) {
+  if (family < 0 || family >= FamilyCount()) {
+    return {};
+  }
+  Family &f = families_[static_cast<std::size_t>(family)];
+  return {f.sprites.data(), f.exists.data(), f.Size()};
+}
+
 SpriteRef SpriteWorld::Make(int family, int n) {
   if (family < 0 || family >= FamilyCount() || n < 0 || n > kMaxInstance) {
     throw StepFailure("cannot make sprite " + std::to_string(family) + "/" + std::to_string(n));
@@ -40,6 +49,7 @@ SpriteRef SpriteWorld::Make(int family, int n) {
     f.sprites.resize(i + 1);
     f.exists.resize(i + 1, 0);
     f.life.resize(i + 1);
+    ++layout_;
   }
   if (f.exists[i] != 0) {
     throw StepFailure("sprite already exists");

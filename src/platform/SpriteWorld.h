@@ -69,6 +69,31 @@ public:
     return const_cast<Sprite *>(sprite);
   }
 
+  // One family's instances as dense arrays, for a pass that looks up thousands of sprites in a
+  // row: instance n exists when n < size and exists[n] != 0, and then is sprites[n]. A view holds
+  // while Layout() is unchanged; editing through it does not mark the world changed (Touch does).
+  struct FamilyView {
+    Sprite *sprites = nullptr;
+    const std::uint8_t *exists = nullptr;
+    std::size_t size = 0;
+    Sprite *Find(int n) const {
+      const auto i = static_cast<std::size_t>(n); // a negative n wraps beyond any size
+      return i < size && exists[i] != 0 ? sprites + i : nullptr;
+    }
+  };
+  FamilyView View(int family);
+  // Changes whenever a family is added or making an instance may move a family's arrays.
+  std::uint64_t Layout() const { return layout_; }
+  // Marks the world changed, for edits made through a view.
+  void Touch() {
+    if (!dirty_) {
+      dirty_ = true;
+      if (listener_) {
+        listener_();
+      }
+    }
+  }
+
   // Read access; a missing sprite is a StepFailure.
   const Sprite &Get(const SpriteRef &ref) const;
   // Write access; marks the world changed. A missing sprite is a StepFailure.
@@ -147,18 +172,11 @@ private:
     }
     return &f.sprites[n];
   }
-  void Touch() {
-    if (!dirty_) {
-      dirty_ = true;
-      if (listener_) {
-        listener_();
-      }
-    }
-  }
 
   std::vector<Family> families_;
   std::int64_t front_ = 0;
   std::int64_t back_ = 0;
+  std::uint64_t layout_ = 0;
   bool dirty_ = false;
   bool moving_ = false;
   std::function<void()> listener_;

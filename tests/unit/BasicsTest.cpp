@@ -106,6 +106,30 @@ TEST(SpriteWorld, InstancesAreHiddenTemplateCopiesAndReleaseIsSafe) {
   EXPECT_EQ(world.InstanceCount(laser), 0);
 }
 
+TEST(SpriteWorld, AViewFindsWhatExistsAndHoldsUntilAMakeGrowsTheFamily) {
+  SpriteWorld world;
+  const int f = world.AddFamily(10, 20);
+  const SpriteRef two = world.Make(f, 2);
+  const std::uint64_t layout = world.Layout();
+  const SpriteWorld::FamilyView view = world.View(f);
+  EXPECT_EQ(view.Find(2), &world.Edit(two));
+  for (const int n : {-1, 0, 1, 3, 99999}) { // never made, negative, beyond the family
+    EXPECT_EQ(view.Find(n), nullptr) << n;
+  }
+  EXPECT_EQ(world.View(f + 1).Find(0), nullptr); // no such family
+
+  // Releasing, and making again within the family's size, keep the arrays where they are.
+  world.Make(f, 0);
+  world.Release(f, 2);
+  EXPECT_EQ(world.Layout(), layout);
+  EXPECT_NE(view.Find(0), nullptr);
+  EXPECT_EQ(view.Find(2), nullptr);
+
+  world.Make(f, 5000); // grows the family: views are taken again
+  EXPECT_NE(world.Layout(), layout);
+  EXPECT_EQ(world.View(f).Find(5000), &world.Edit(SpriteRef{f, 5000}));
+}
+
 TEST(SpriteWorld, DrawOrderFollowsFrontAndBackWhileFramesKeepSpriteOrder) {
   SpriteWorld world;
   const int f = world.AddFamily(10, 10);

@@ -11,7 +11,7 @@ namespace {
 
 struct Laser {
   int slot;
-  float left, top;
+  float left, top, height;
 };
 
 // The reference: every active laser in slot order against every enemy of the live range in index
@@ -31,7 +31,7 @@ Expected FullScan(const std::vector<Sprite> &enemies, std::vector<int> hitPoints
     for (std::size_t i = 0; i < enemies.size(); ++i) {
       const Sprite &e = enemies[i];
       if (!shown[i] || !(e.Left < l.left) || !(e.Left + e.Width > l.left + 75) ||
-          l.top + 390 < e.Top || l.top > e.Top + e.Height) {
+          l.top + l.height < e.Top || l.top > e.Top + e.Height) {
         continue;
       }
       if (--hitPoints[i] == 0) {
@@ -67,7 +67,12 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
       for (int k = 0; k < 400; ++k) {
         const float left = std::floor(rnd.Rnd() * 16400) - 500;
         const float top = std::floor(rnd.Rnd() * 9000) + 2000;
-        lasers.push_back(Laser{t.AddPlayerLaser(left, top), left, top});
+        // Now and then a laser taller than the first, which every other laser is like.
+        const float height = k % 9 == 4 ? 2600 : 390;
+        const int slot = t.AddPlayerLaser(left, top);
+        t.sprites().Edit(t.state().Projectiles[slot].Sprite).Height = height;
+        t.state().Projectiles[slot].Height = height;
+        lasers.push_back(Laser{slot, left, top, height});
       }
       const Expected expected = FullScan(boxes, hitPoints, lasers);
       t.PlaceShip(0, -5000, 0); // out of line with every enemy: no random event in the pass
