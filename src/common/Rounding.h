@@ -10,6 +10,12 @@ namespace brakmoor {
 // Nearest integer, halves to the even neighbour (the game's rounding everywhere a float becomes
 // an integer). Values that do not fit, and NaN, are a StepFailure.
 inline long long RoundHalfEven(double v) {
+  // Below 2^51 adding and taking away 1.5 x 2^52 rounds to an integer the way the default
+  // rounding mode does, to the nearest and halves to even, without a call into the maths library.
+  constexpr double kShift = 0x1.8p52;
+  if (std::fabs(v) < 0x1p51) {
+    return static_cast<long long>((v + kShift) - kShift);
+  }
   if (!std::isfinite(v) || v > 9.0e18 || v < -9.0e18) {
     throw StepFailure("number out of range");
   }

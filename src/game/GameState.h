@@ -103,6 +103,9 @@ public:
       }
     }
   }
+  static constexpr std::size_t kWords = (kProjectileSlots + 63) / 64;
+  // Slots 64 w to 64 w + 63, slot 64 w in the lowest bit; w is below kWords.
+  std::uint64_t Word(std::size_t w) const { return words_[w]; }
   void Clear() { words_.fill(0); }
   int Count() const {
     int count = 0;
@@ -113,7 +116,6 @@ public:
   }
 
 private:
-  static constexpr std::size_t kWords = (kProjectileSlots + 63) / 64;
   std::array<std::uint64_t, kWords> words_{};
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -27,47 +28,54 @@ public:
     originY_ = -kMargin;
     cols_ = static_cast<int>((W + 2 * kMargin) / kCell) + 1;
     rows_ = static_cast<int>((H + 2 * kMargin) / kCell) + 1;
-    boxes_.clear();
-    for (int i = s.FirstLiveEnemy; i <= s.EnemyCount; ++i) {
-      if (!Table<EnemyRec, kEnemyTableSize>::Has(i)) {
-        continue;
-      }
-      const Sprite *e = world.TryGet(s.Enemies[i].Sprite);
+    entries_.clear();
+    spans_.clear();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    reach_ = Entry{0, kInf, -kInf, kInf, -kInf};
+    const int first = std::max(s.FirstLiveEnemy.Get(), 0);
+    const int last = std::min(s.EnemyCount.Get(), kEnemyTableSize - 1);
+    for (int i = first; i <= last; ++i) {
+      const Sprite *e = world.TryGet(s.Enemies.data()[i].Sprite);
       if (e == nullptr || !e->Visible) {
         continue;
       }
       const Entry entry{i, e->Left, e->Left + e->Width, e->Top, e->Top + e->Height};
-      // The slack covers the rounding of top + height in the caller's test.
-      const float filedTop = entry.top - reachUp - (1 + std::fabs(entry.top) * 0x1p-20f);
-      boxes_.push_back(
-          Box{entry, Col(entry.left), Col(entry.right), Row(filedTop), Row(entry.bottom)});
+      reach_.left = std::min(reach_.left, entry.left);
+      reach_.right = std::max(reach_.right, entry.right);
+      reach_.top = std::min(reach_.top, entry.top);
+      reach_.bottom = std::max(reach_.bottom, entry.bottom);
+      entries_.push_back(entry);
+      spans_.push_back(
+          Span{Col(entry.left), Col(entry.right), Row(FiledTop(entry.top)), Row(entry.bottom)});
     }
-    reach_ =
-        Entry{0, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    for (const Box &b : boxes_) {
-      reach_.left = std::min(reach_.left, b.entry.left);
-      reach_.right = std::max(reach_.right, b.entry.right);
-      reach_.top = std::min(reach_.top, b.entry.top);
-      reach_.bottom = std::max(reach_.bottom, b.entry.bottom);
-    }
-    direct_ = boxes_.size() <= kDirectScanLimit;
+    direct_ = entries_.size() <= kDirectScanLimit;
     if (direct_) {
       return; // few enemies: a plain scan of the boxes is cheaper than filing them
     }
-    counts_.assign(static_cast<std::size_t>(cols_ * rows_) + 1, 0);
-    for (const Box &b : boxes_) {
-      ForCells(b, [this](std::size_t cell) { ++counts_[cell + 1]; });
+    // Cell c's items end up at items_[starts_[c] .. starts_[c + 1]): counted two places up, summed
+    // one place up, then filled through starts_[c + 1] as the cursor, which leaves it at the end.
+    const auto cells = static_cast<std::size_t>(cols_ * rows_);
+    starts_.assign(cells + 2, 0);
+    for (const Span &b : spans_) {
+      for (int r = b.row0; r <= b.row1; ++r) {
+        std::uint32_t *row = starts_.data() + 2 + static_cast<std::size_t>(r * cols_);
+        for (int c = b.col0; c <= b.col1; ++c) {
+          ++row[c];
+        }
+      }
     }
-    for (std::size_t c = 1; c < counts_.size(); ++c) {
-      counts_[c] += counts_[c - 1];
+    for (std::size_t c = 2; c < starts_.size(); ++c) {
+      starts_[c] += starts_[c - 1];
     }
-    items_.resize(static_cast<std::size_t>(counts_.back()));
-    fill_.assign(counts_.begin(), counts_.end() - 1);
-    for (const Box &b : boxes_) {
-      ForCells(b, [this, &b](std::size_t cell) {
-        items_[static_cast<std::size_t>(fill_[cell]++)] = b.entry;
-      });
+    items_.resize(starts_.back());
+    for (std::size_t k = 0; k < spans_.size(); ++k) {
+      const Span &b = spans_[k];
+      for (int r = b.row0; r <= b.row1; ++r) {
+        std::uint32_t *cursor = starts_.data() + 1 + static_cast<std::size_t>(r * cols_);
+        for (int c = b.col0; c <= b.col1; ++c) {
+          items_[cursor[c]++] = static_cast<std::uint16_t>(k);
+        }
+      }
     }
   }
 
@@ -84,37 +92,46 @@ public:
            top > reach_.bottom;
   }
 
+  // The height the filed boxes reach up.
+  float ReachUp() const { return reachUp_; }
+  // Where the filed box of an enemy whose top is top begins: the slack below reachUp covers the
+  // rounding of a shot's top + height in the caller's test.
+  float FiledTop(float top) const { return top - reachUp_ - (1 + std::fabs(top) * 0x1p-20f); }
+  // The filed enemies' boxes as they stood, in index order.
+  const std::vector<Entry> &Entries() const { return entries_; }
+
   // Calls visit(entry), in increasing index and once each, for every enemy filed under the
   // column of x and a row of [top, bottom]: every shown enemy whose box may hold the point x
   // and overlap those rows. The caller makes the exact test.
   template <typename F> void ForCandidates(float x, float top, float bottom, F &&visit) const {
     if (direct_) {
-      for (const Box &b : boxes_) {
-        visit(b.entry);
+      for (const Entry &e : entries_) {
+        visit(e);
       }
       return;
     }
     const int col = Col(x);
     const int r0 = Row(top);
-    const Entry *a = Begin(col, r0);
-    const Entry *aEnd = End(col, r0);
+    const std::uint16_t *a = Begin(col, r0);
+    const std::uint16_t *aEnd = End(col, r0);
     const int r1 = bottom - top <= reachUp_ ? r0 : Row(bottom); // a taller shot looks lower too
     if (r0 == r1) {
       for (; a != aEnd; ++a) {
-        visit(*a);
+        visit(entries_[*a]);
       }
       return;
     }
+    // Items are places in entries_, which is in index order: merging them keeps that order.
     if (r1 == r0 + 1) { // the usual straddle: merge two sorted lists, dropping duplicates
-      const Entry *b = Begin(col, r1);
-      const Entry *bEnd = End(col, r1);
+      const std::uint16_t *b = Begin(col, r1);
+      const std::uint16_t *bEnd = End(col, r1);
       while (a != aEnd || b != bEnd) {
-        if (b == bEnd || (a != aEnd && a->index < b->index)) {
-          visit(*a++);
-        } else if (a == aEnd || b->index < a->index) {
-          visit(*b++);
+        if (b == bEnd || (a != aEnd && *a < *b)) {
+          visit(entries_[*a++]);
+        } else if (a == aEnd || *b < *a) {
+          visit(entries_[*b++]);
         } else {
-          visit(*a++);
+          visit(entries_[*a++]);
           ++b;
         }
       }
@@ -124,14 +141,10 @@ public:
     for (int r = r0; r <= r1; ++r) {
       merged_.insert(merged_.end(), Begin(col, r), End(col, r));
     }
-    std::sort(merged_.begin(), merged_.end(),
-              [](const Entry &x1, const Entry &x2) { return x1.index < x2.index; });
-    int last = -1;
-    for (const Entry &e : merged_) {
-      if (e.index != last) {
-        visit(e);
-        last = e.index;
-      }
+    std::sort(merged_.begin(), merged_.end());
+    merged_.erase(std::unique(merged_.begin(), merged_.end()), merged_.end());
+    for (const std::uint16_t k : merged_) {
+      visit(entries_[k]);
     }
   }
 
@@ -140,12 +153,16 @@ private:
   static constexpr float kPerCell = 1.0f / kCell; // exact: a power of two
   static constexpr float kMargin = 2048;
   static constexpr std::size_t kDirectScanLimit = 24;
-  struct Box {
-    Entry entry;
+  // The cells a filed box covers.
+  struct Span {
     int col0, col1, row0, row1;
   };
-  const Entry *Begin(int col, int row) const { return items_.data() + counts_[Cell(col, row)]; }
-  const Entry *End(int col, int row) const { return items_.data() + counts_[Cell(col, row) + 1]; }
+  const std::uint16_t *Begin(int col, int row) const {
+    return items_.data() + starts_[Cell(col, row)];
+  }
+  const std::uint16_t *End(int col, int row) const {
+    return items_.data() + starts_[Cell(col, row) + 1];
+  }
   // Cell coordinates are clamped to the grid, which keeps a point inside any box that holds it
   // inside that box's clamped cell range, wherever on or off the screen it lies.
   static int Clamp(float v, int count) {
@@ -161,26 +178,18 @@ private:
   int Col(float x) const { return Clamp((x - originX_) * kPerCell, cols_); }
   int Row(float y) const { return Clamp((y - originY_) * kPerCell, rows_); }
   std::size_t Cell(int col, int row) const { return static_cast<std::size_t>(row * cols_ + col); }
-  template <typename F> void ForCells(const Box &b, F &&f) const {
-    for (int r = b.row0; r <= b.row1; ++r) {
-      for (int c = b.col0; c <= b.col1; ++c) {
-        f(Cell(c, r));
-      }
-    }
-  }
-
   float reachUp_ = 0;
   float originX_ = 0;
   float originY_ = 0;
   int cols_ = 1;
   int rows_ = 1;
   bool direct_ = true;
-  Entry reach_{}; // the smallest box around every filed box
-  std::vector<Box> boxes_;
-  std::vector<int> counts_; // cell c's items are items_[counts_[c] .. counts_[c + 1])
-  std::vector<int> fill_;
-  std::vector<Entry> items_;
-  mutable std::vector<Entry> merged_;
+  Entry reach_{};              // the smallest box around every filed box
+  std::vector<Entry> entries_; // the filed enemies in index order
+  std::vector<Span> spans_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint16_t> items_; // places in entries_
+  mutable std::vector<std::uint16_t> merged_;
 };
 
 } // namespace brakmoor

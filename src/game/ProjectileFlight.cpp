@@ -6,38 +6,81 @@
 #include "game/ShipHits.h"
 #include "platform/Services.h"
 
+#include <cmath>
+#include <limits>
+
 namespace brakmoor {
 
 void ProjectileFlight::TickProjectiles() {
-  // Only the slots in flight are visited, in slot order; a slot that a hit or a level change
-  // makes inactive before its turn is not visited.
   hitGridBuilt_ = false;
-  shipsKnown_ = false;
   moved_ = false;
   tickH_ = screen_.Height();
+  gates_.Shape(-kGateMargin, -kGateMargin, screen_.Width() + 2 * kGateMargin,
+               tickH_ + 2 * kGateMargin);
   LoadViews(); // the world may have been replaced since the last pass
-  state_.ActiveSlots.ForEach([this](int n) { TickProjectile(n); });
+  LoadShips();
+  // Only the slots in flight are visited, in slot order; a slot that a hit or a level change
+  // makes inactive before its turn is not visited. Only a shot attended out of line can change
+  // the set, so only then is its word read again.
+  const SlotSet &slots = state_.ActiveSlots;
+  for (std::size_t w = 0; w < SlotSet::kWords; ++w) {
+    std::uint64_t bits = slots.Word(w);
+    while (bits != 0) {
+      const int b = std::countr_zero(bits);
+      bits &= bits - 1;
+      if (TickProjectile(static_cast<int>(w * 64) + b)) {
+        // The bits up to b: for b = 63 the shift gives 0 and the mask every bit.
+        bits = slots.Word(w) & ~((std::uint64_t{2} << b) - 1);
+      }
+    }
+  }
   if (moved_) {
     sprites_.Touch();
   }
 }
 
-// The path every shot takes is kept short and inline; what happens seldom (a laser within reach
-// of an enemy, a shot over a ship, a shot leaving the screen) is called out of it.
-inline void ProjectileFlight::TickProjectile(int n) {
+// Every shot takes one path, without a branch on its kind or on where it is: it only moves
+// unless it is a laser that may meet an enemy, a shot over a ship, or a shot leaving the screen.
+// Those few are attended out of line; on the plain path the kind of each shot in slot order, a
+// coin toss, is never branched on. Returns whether the shot was attended.
+inline bool ProjectileFlight::TickProjectile(int n) {
   // The set holds only slots of the pool.
   ProjectileRec &p = state_.Projectiles.data()[n];
   // The shot's box is read from its record; the sprite is only looked up, to learn that it still
-  // exists, and written when the shot moves.
-  Sprite *shot = FindShot(p.Sprite);
+  // exists, and written when the shot moves. The views hold until a shot is attended.
+  Sprite *shot = FindInViews(p.Sprite);
   if (shot == nullptr) {
-    return;
+    return false;
   }
   const int velocity = p.Velocity;
+  if (!hitGridBuilt_ && velocity > 0) {
+    BuildHitGrid(p.Height);
+  }
+  const int gate = static_cast<int>(velocity <= 0); // kLaser or kOther
+  const bool usual = (p.Width >= 0) & (p.Height <= gateReach_[static_cast<std::size_t>(gate)]);
+  if (!usual | gates_.May(gate, p.Left, p.Top)) {
+    Attend(n);
+    return true;
+  }
+  p.Top += static_cast<float>(velocity);
+  shot->Top = p.Top;
+  moved_ = true;
+  return false;
+}
+
+// The whole of a shot's turn, for the shots the plain path does not take.
+void ProjectileFlight::Attend(int n) {
+  AttendShot(n);
+  if (sprites_.Layout() != viewsLayout_) {
+    LoadViews(); // for the plain path, which takes the views as they are
+  }
+}
+
+void ProjectileFlight::AttendShot(int n) {
+  ProjectileRec &p = state_.Projectiles.data()[n];
+  Sprite *shot = FindShot(p.Sprite);
+  const int velocity = p.Velocity;
   if (velocity > 0) {
-    if (!hitGridBuilt_) {
-      BuildHitGrid(p.Height);
-    }
     if (!hitGrid_.OutOfReach(p.Left, p.Left + p.Width, p.Top, p.Top + p.Height) && LaserHits(n)) {
       shot = FindShot(p.Sprite); // a kill may have changed the level and released it
       if (shot == nullptr) {
@@ -45,14 +88,9 @@ inline void ProjectileFlight::TickProjectile(int n) {
       }
     }
   } else if (velocity < 0) {
-    if (!shipsKnown_) {
-      LoadShips();
-    }
     for (int k = 0; k < kPlayerCount; ++k) {
-      const ShipBox &ship = ships_[static_cast<std::size_t>(k)];
       // Deliberate: the shot is not removed by a hit; it flies on and may hit again.
-      if (ship.inPlay && ship.left < p.Left && ship.left + ship.width > p.Left + p.Width &&
-          !(p.Top > ship.top + ship.height) && !(p.Top + p.Height < ship.top)) {
+      if (OverShip(k, p)) {
         ShipHit(k);
         // The hit may have ended the game and released the sprite: the shot still moves.
         shot = FindShot(p.Sprite);
@@ -98,6 +136,22 @@ void ProjectileFlight::BuildHitGrid(float laserHeight) {
   hitGrid_.Build(state_, sprites_, screen_.Width(), tickH_, laserHeight);
   hitGridBuilt_ = true;
   gridEvents_ = events_;
+  // The lasers' gates: every filed box as the grid files it, the rows below the screen, and the
+  // first row, where a laser whose top is NaN is looked up.
+  gates_.Fill(kLaser, false);
+  for (const HitGrid::Entry &e : hitGrid_.Entries()) {
+    MarkGate(kLaser, e.left, e.right, hitGrid_.FiledTop(e.top), e.bottom);
+  }
+  gates_.MarkRows(kLaser, tickH_, std::numeric_limits<float>::infinity());
+  gates_.MarkRows(kLaser, -std::numeric_limits<float>::infinity(), -kGateMargin);
+  gateReach_[kLaser] = laserHeight;
+}
+
+// A box whose top or bottom is NaN overlaps a shot at any height: it is marked over every row.
+// One whose left or right is NaN holds no shot within its width; its columns clamp harmlessly.
+void ProjectileFlight::MarkGate(int plane, float left, float right, float top, float bottom) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  gates_.Mark(plane, left, right, top == top ? top : -kInf, bottom == bottom ? bottom : kInf);
 }
 
 // The ships as the enemy shots meet them, read once per pass and again after any hit.
@@ -105,15 +159,26 @@ void ProjectileFlight::LoadShips() {
   for (int k = 0; k < kPlayerCount; ++k) {
     ShipBox &box = ships_[static_cast<std::size_t>(k)];
     const Sprite *ship = sprites_.TryGet(state_.Players[k].Sprite);
-    box.inPlay = state_.Players[k].Alive && ship != nullptr;
-    if (box.inPlay) {
+    if (state_.Players[k].Alive && ship != nullptr) {
       box.left = ship->Left;
+      box.right = ship->Left + ship->Width;
       box.top = ship->Top;
-      box.width = ship->Width;
-      box.height = ship->Height;
+      box.bottom = ship->Top + ship->Height;
+    } else {
+      box.left = std::numeric_limits<float>::quiet_NaN(); // no shot is over it
     }
   }
-  shipsKnown_ = true;
+  // The other shots' gates: every ship in play, reaching up as high as a shot may be tall and
+  // with the slack for the rounding of top + height, and the rows above the screen. A still shot
+  // (velocity 0) meets no ship but lands above the screen too; a ship's cells only cost it a
+  // look.
+  gates_.Fill(kOther, false);
+  for (const ShipBox &box : ships_) {
+    MarkGate(kOther, box.left, box.right,
+             box.top - kShotReach - (1 + std::fabs(box.top) * 0x1p-20f), box.bottom);
+  }
+  gates_.MarkRows(kOther, -std::numeric_limits<float>::infinity(), 0);
+  gateReach_[kOther] = kShotReach;
 }
 
 // A player laser within reach of the enemies against the shown enemies of the live range, in index
@@ -150,9 +215,9 @@ bool ProjectileFlight::LaserHits(int n) {
         hit = true;
         e.HitPoints -= 1;
         if (e.HitPoints == 0) {
-          shipsKnown_ = false; // a kill may end the level
           ++events_;
           RunStep([&] { enemies_.DestroyEnemy(i); });
+          LoadShips(); // a kill may end the level
         }
         if (Sprite *spent = FindShot(p.Sprite)) {
           spent->Visible = false;

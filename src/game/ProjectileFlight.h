@@ -1,9 +1,12 @@
 #pragma once
 
+#include "game/GameState.h"
 #include "game/HitGrid.h"
+#include "game/MeetMap.h"
 #include "platform/SpriteWorld.h"
 
 #include <array>
+#include <limits>
 
 namespace brakmoor {
 
@@ -24,19 +27,27 @@ public:
   void TickProjectiles();
 
 private:
-  [[gnu::always_inline]] void TickProjectile(int n);
+  [[gnu::always_inline]] bool TickProjectile(int n);
+  [[gnu::noinline]] void Attend(int n);
+  void AttendShot(int n);
   // Returns whether the laser hit anything.
   [[gnu::noinline]] bool LaserHits(int n);
   [[gnu::noinline]] void LoadShips();
   [[gnu::noinline]] void ShipHit(int k);
   [[gnu::noinline]] void Land(int n);
   [[gnu::noinline]] void BuildHitGrid(float laserHeight);
+  void MarkGate(int plane, float left, float right, float top, float bottom);
   [[gnu::noinline]] void LoadViews();
   // The sprite of a shot, or nullptr when it does not exist; does not mark the world changed.
   Sprite *FindShot(const SpriteRef &ref) {
     if (sprites_.Layout() != viewsLayout_) {
       LoadViews();
     }
+    return FindInViews(ref);
+  }
+  // The same with the views as they were last taken: for the plain path, on which nothing moves
+  // the world's layout.
+  Sprite *FindInViews(const SpriteRef &ref) {
     const auto family = static_cast<std::size_t>(ref.family); // no sprite (-1) wraps beyond
     if (family < views_.size()) {
       return views_[family].Find(ref.instance);
@@ -45,13 +56,20 @@ private:
   }
   [[gnu::noinline]] Sprite *FindOutsideViews(const SpriteRef &ref);
 
+  // A ship as the enemy shots meet it; its left is NaN while it is not in play (dead, or without
+  // a sprite), which no shot is over.
   struct ShipBox {
-    bool inPlay = false; // alive, with a sprite
-    float left = 0;
+    float left = std::numeric_limits<float>::quiet_NaN();
+    float right = 0;
     float top = 0;
-    float width = 0;
-    float height = 0;
+    float bottom = 0;
   };
+  // Whether the shot is over ship k: held strictly within its width and overlapping its height.
+  bool OverShip(int k, const ProjectileRec &p) const {
+    const ShipBox &ship = ships_[static_cast<std::size_t>(k)];
+    return (ship.left < p.Left) & (ship.right > p.Left + p.Width) & !(p.Top > ship.bottom) &
+           !(p.Top + p.Height < ship.top);
+  }
 
   GameState &state_;
   SpriteWorld &sprites_;
@@ -60,6 +78,16 @@ private:
   EnemyForce &enemies_;
   HitGrid hitGrid_;
   bool hitGridBuilt_ = false;
+  // Where a shot may need more than moving, one plane per kind: a laser may meet an enemy or
+  // leave the screen at the bottom, an enemy shot may be over a ship or leave at the top. A shot
+  // that stands in an unmarked cell with its top-left corner, no narrower than 0 and no taller
+  // than its plane reaches up, only moves.
+  static constexpr int kLaser = 0; // flying down, velocity above 0
+  static constexpr int kOther = 1; // the enemies' shots, flying up, and any still shot
+  static constexpr float kGateMargin = 2048;
+  static constexpr float kShotReach = 2048; // the tallest enemy shot the gates expect
+  MeetMap gates_;
+  std::array<float, MeetMap::kPlanes> gateReach_{};
   float tickH_ = 0; // the screen height, read once per pass
   // Dense views of the first families' instances, taken again whenever the world's layout moves.
   std::array<SpriteWorld::FamilyView, 16> views_{};
@@ -69,7 +97,6 @@ private:
   std::uint64_t events_ = 0;
   std::uint64_t gridEvents_ = 0;
   std::array<ShipBox, kPlayerCount> ships_{};
-  bool shipsKnown_ = false;
 };
 
 } // namespace brakmoor

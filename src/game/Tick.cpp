@@ -133,11 +133,12 @@ void GameTick::TickEnemies() {
   for (int j = s.FirstLiveEnemy; j <= s.EnemyCount; ++j) {
     RunStep([&] {
       EnemyRec &e = s.Enemies[j];
-      if (!world.Exists(e.Sprite)) {
+      Sprite *moving = world.TryEdit(e.Sprite);
+      if (moving == nullptr) {
         e.Gone = true; // only on a network client: enemy 0, or one a level change released
         return;
       }
-      Sprite &sprite = world.Edit(e.Sprite);
+      Sprite &sprite = *moving;
       sprite.Top -= static_cast<float>(e.Speed.Get());
       RunStep([&] {
         if (!e.Active && !e.Gone) {
@@ -160,10 +161,15 @@ void GameTick::TickEnemies() {
       const long long c = RoundHalfEven(sprite.Left + sprite.Width / 2);
       for (int k = 0; k < kPlayerCount; ++k) {
         RunStep([&] {
-          if (!world.Exists(e.Sprite) || !world.Get(e.Sprite).Visible || !s.Players[k].Alive) {
+          if (!s.Players[k].Alive) {
             return;
           }
-          const Sprite &ship = world.Get(s.Players[k].Sprite);
+          const Sprite *shown = world.TryGet(e.Sprite);
+          const Sprite *shipFound = world.TryGet(s.Players[k].Sprite);
+          if (shown == nullptr || !shown->Visible || shipFound == nullptr) {
+            return;
+          }
+          const Sprite &ship = *shipFound;
           if (!(static_cast<float>(c) > ship.Left &&
                 static_cast<float>(c) < ship.Left + ship.Width)) {
             return;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
                         Case{-0.5, 0}, Case{-1.5, -2}, Case{2.4999, 2}, Case{-2.6, -3}}) {
     EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
   }
+  // Every magnitude, halves and their neighbours among them, rounds as the rounding mode does.
+  for (double v = 0.25; v < 1e18; v = v * 1.7 + 0.5) {
+    for (const double x : {v, -v, std::floor(v) + 0.5, -(std::floor(v) + 0.5),
+                           std::nextafter(std::floor(v) + 0.5, 0.0)}) {
+      ASSERT_EQ(RoundHalfEven(x), static_cast<long long>(std::nearbyint(x))) << x;
+    }
+  }
+  for (const double x : {0x1p51 - 0.5, 0x1p51, 0x1p51 + 1, 0x1p52 - 0.5, -0x1p52 + 0.5, 0x1p53}) {
+    EXPECT_EQ(RoundHalfEven(x), static_cast<long long>(std::nearbyint(x))) << x;
+  }
+  EXPECT_THROW(RoundHalfEven(std::nan("")), StepFailure);
   EXPECT_EQ(IntFloor(-0.5), -1);
   EXPECT_EQ(IntFloor(767.25 * 3), 2301);
   EXPECT_THROW(RoundToInt16(32767.5), StepFailure); // rounds to 32768

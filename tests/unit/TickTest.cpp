@@ -144,6 +144,78 @@ TEST(Tick, AnEnemyShotFlushWithTheShipPassesAndOneInsideHitsEveryTick) {
   EXPECT_FALSE(p.Alive) << "the second tick of overlap destroys at the latest";
 }
 
+// Puts an enemy shot of the given height at the place, record and sprite alike; returns its slot.
+int PlaceEnemyShot(Scene &t, int j, float left, float top, float height) {
+  t.program.enemies.LaunchEnemyShot(j, 0, 5000);
+  const int n = t.state().ProjectileCursor;
+  ProjectileRec &p = t.state().Projectiles[n];
+  Sprite &sprite = t.sprites().Edit(p.Sprite);
+  p.Left = sprite.Left = left;
+  p.Top = sprite.Top = top;
+  p.Height = sprite.Height = height;
+  return n;
+}
+
+TEST(Tick, AnEnemyShotHitsTheShipWhereverItsBoxMeetsTheShipsAndOnlyThere) {
+  // The ship: 900 x 990 at (3000, 3000). The shot is held strictly within the ship's width and
+  // overlaps its height, edges included; tall shots reach the ship from far above.
+  constexpr float kShipLeft = 3000, kShipTop = 3000, kShipW = 900, kShipH = 990;
+  int hitCount = 0;
+  for (const float height : {0.0f, 150.0f, 1500.0f, 2600.0f, 9000.0f}) {
+    // dx = 1 puts the shot one twip inside the right edge, dx = 2 beyond it with a width below 0,
+    // which still counts as held within; the rest count from the left edge.
+    for (const float dx : {-1.0f, 0.0f, 0.5f, 400.0f, 1.0f, 2.0f}) {
+      for (const float top :
+           {kShipTop - height - 1, kShipTop - height, kShipTop - height + 0.5f, kShipTop - 300,
+            kShipTop, kShipTop + kShipH, kShipTop + kShipH + 0.5f}) {
+        Scene t;
+        t.PlaceShip(0, kShipLeft, kShipTop);
+        ProjectileRec &shot =
+            t.state().Projectiles[PlaceEnemyShot(t, t.AddEnemy(0, 20000, 9000, 0), 0, top, height)];
+        if (dx == 2.0f) {
+          shot.Width = t.sprites().Edit(shot.Sprite).Width = -1200;
+        }
+        const float width = shot.Width;
+        const float left = dx == 1.0f   ? kShipLeft + kShipW - width - 1
+                           : dx == 2.0f ? kShipLeft + kShipW + 700
+                                        : kShipLeft + dx;
+        shot.Left = t.sprites().Edit(shot.Sprite).Left = left;
+        const bool hits = kShipLeft < left && kShipLeft + kShipW > left + width &&
+                          !(top > kShipTop + kShipH) && !(top + height < kShipTop);
+        hitCount += hits ? 1 : 0;
+        t.Tick();
+        const PlayerRec &p = t.state().Players[0];
+        EXPECT_EQ(p.Damaged || !p.Alive, hits)
+            << "height " << height << ", left " << left << ", top " << top;
+      }
+    }
+  }
+  EXPECT_GT(hitCount, 20) << "the table reaches the ship";
+}
+
+TEST(Tick, AShotLandsOncePastTheEdgeOfTheScreenItFliesTo) {
+  struct Case {
+    bool laser;
+    float top;
+    bool lands;
+  };
+  Scene probe;
+  const float H = probe.program.H();
+  for (const Case &c :
+       {Case{true, H, false}, Case{true, H + 0.5f, true}, Case{true, 5000, false},
+        Case{false, 0, false}, Case{false, -0.5f, true}, Case{false, 5000, false}}) {
+    Scene t;
+    t.PlaceShip(0, 3000, 300);
+    const int n = c.laser ? t.AddPlayerLaser(9000, 5000)
+                          : PlaceEnemyShot(t, t.AddEnemy(0, 20000, 9000, 0), 9000, 5000, 150);
+    ProjectileRec &p = t.state().Projectiles[n];
+    p.Top = t.sprites().Edit(p.Sprite).Top = c.top;
+    t.Tick();
+    EXPECT_EQ(p.Active, !c.lands) << (c.laser ? "laser at " : "enemy shot at ") << c.top;
+    EXPECT_EQ(t.sprites().Exists(p.Sprite), !c.lands) << c.top;
+  }
+}
+
 TEST(Tick, AnEnemyBodyOverAShipHitsIt) {
   Scene t;
   t.PlaceShip(0, 3000, 3000);
