@@ -28,6 +28,8 @@ public:
     originY_ = -kMargin;
     cols_ = static_cast<int>((W + 2 * kMargin) / kCell) + 1;
     rows_ = static_cast<int>((H + 2 * kMargin) / kCell) + 1;
+    lastCol_ = static_cast<float>(cols_ - 1);
+    lastRow_ = static_cast<float>(rows_ - 1);
     entries_.clear();
     spans_.clear();
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -165,24 +167,20 @@ private:
   }
   // Cell coordinates are clamped to the grid, which keeps a point inside any box that holds it
   // inside that box's clamped cell range, wherever on or off the screen it lies.
-  static int Clamp(float v, int count) {
-    if (!(v >= 0)) { // also NaN
-      return 0;
-    }
-    if (v >= static_cast<float>(count - 1)) {
-      return count - 1;
-    }
-    return static_cast<int>(v);
+  // Without a branch: max(0, v) turns NaN into 0, then truncation equals floor.
+  static int Clamp(float v, float last) {
+    return static_cast<int>(std::min(std::max(0.0f, v), last));
   }
-  // Truncation equals floor here: negative values clamp to 0 either way.
-  int Col(float x) const { return Clamp((x - originX_) * kPerCell, cols_); }
-  int Row(float y) const { return Clamp((y - originY_) * kPerCell, rows_); }
+  int Col(float x) const { return Clamp((x - originX_) * kPerCell, lastCol_); }
+  int Row(float y) const { return Clamp((y - originY_) * kPerCell, lastRow_); }
   std::size_t Cell(int col, int row) const { return static_cast<std::size_t>(row * cols_ + col); }
   float reachUp_ = 0;
   float originX_ = 0;
   float originY_ = 0;
   int cols_ = 1;
   int rows_ = 1;
+  float lastCol_ = 0;
+  float lastRow_ = 0;
   bool direct_ = true;
   Entry reach_{};              // the smallest box around every filed box
   std::vector<Entry> entries_; // the filed enemies in index order
