@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace brakmoor {
 
@@ -31,8 +37,16 @@ public:
     const int rows = static_cast<int>(H / kCell) + 1;
     lastCol_ = static_cast<float>(cols - 1);
     lastRow_ = static_cast<float>(rows - 1);
+#if defined(__SSE2__)
+    origin_ = _mm_set_ps(0, 0, originY, originX);
+    perCell_ = _mm_set_ps(0, 0, kPerCell, kPerCell);
+    last_ = _mm_set_ps(0, 0, lastRow_, lastCol_);
+#endif
     wordsPerRow_ = static_cast<std::size_t>(cols + 63) / 64;
     planeWords_ = wordsPerRow_ * static_cast<std::size_t>(rows);
+    for (std::size_t p = 0; p < kPlanes; ++p) {
+      planeStart_[p] = p * planeWords_;
+    }
     words_.assign(planeWords_ * kPlanes, 0);
   }
 
@@ -79,7 +93,46 @@ public:
     return ((words_[word] >> (c & 63)) & 1U) != 0;
   }
 
+  // The height a plane's boxes reach up above the boxes marked for them: a shot taller than that
+  // may need more wherever it is. Until it is set a plane reaches nowhere.
+  void SetReach(int plane, float reach) {
+    const auto p = static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0);
+    reach_[p] = reach;
+#if defined(__SSE2__)
+    high_[p] = _mm_set_ps(reach, kInf, kInf, kInf);
+#endif
+  }
+
+  // Whether a shot whose box is the four floats at box (left, top, width, height, one after the
+  // other) may need more than moving, as far as the plane (below kPlanes, not negative) can
+  // tell: its width is below 0, its height above the plane's reach or not a number, or its
+  // top-left corner may lie in a marked cell. A corner with a coordinate that is not a number
+  // counts too. With SSE2 the four values are taken in one piece.
+  bool MayBox(int plane, const void *box) const {
+    const auto p = static_cast<std::size_t>(plane);
+#if defined(__SSE2__)
+    __m128 v;
+    std::memcpy(&v, box, sizeof v);
+    const __m128 low = _mm_set_ps(-kInf, 0.0f, -kInf, -kInf);
+    const int usual = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, low), _mm_cmple_ps(v, high_[p])));
+    // max takes its second operand when the first is NaN: 0.
+    const __m128 scaled = _mm_mul_ps(_mm_sub_ps(v, origin_), perCell_);
+    const __m128i cell = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), last_));
+    const int c = _mm_cvtsi128_si32(cell);
+    const int r = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 1));
+    const std::size_t word = planeStart_[p] + static_cast<std::size_t>(r) * wordsPerRow_ +
+                             static_cast<std::size_t>(c >> 6);
+    return (usual != 0xF) | (((words_[word] >> (c & 63)) & 1U) != 0);
+#else
+    float b[4];
+    std::memcpy(b, box, sizeof b);
+    const bool usual = (b[2] >= 0) & (b[3] <= reach_[p]) & (b[0] == b[0]) & (b[1] == b[1]);
+    return !usual | May(plane, b[0], b[1]);
+#endif
+  }
+
 private:
+  static constexpr float kInf = std::numeric_limits<float>::infinity();
   static constexpr float kCell = 256;
   static constexpr float kPerCell = 1.0f / kCell; // exact: a power of two
 
@@ -103,6 +156,14 @@ private:
   std::size_t wordsPerRow_ = 1;
   std::size_t planeWords_ = 1;
   std::vector<std::uint64_t> words_;
+  std::size_t planeStart_[kPlanes] = {};
+  float reach_[kPlanes] = {-kInf, -kInf};
+#if defined(__SSE2__)
+  __m128 high_[kPlanes] = {_mm_set1_ps(-kInf), _mm_set1_ps(-kInf)};
+  __m128 origin_ = _mm_setzero_ps();
+  __m128 perCell_ = _mm_setzero_ps();
+  __m128 last_ = _mm_setzero_ps();
+#endif
 };
 
 } // namespace brakmoor

@@ -7,9 +7,15 @@
 #include "platform/Services.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace brakmoor {
+
+// The gate test takes a shot's box in one piece.
+static_assert(offsetof(ProjectileRec, Top) == offsetof(ProjectileRec, Left) + sizeof(float) &&
+              offsetof(ProjectileRec, Width) == offsetof(ProjectileRec, Top) + sizeof(float) &&
+              offsetof(ProjectileRec, Height) == offsetof(ProjectileRec, Width) + sizeof(float));
 
 void ProjectileFlight::TickProjectiles() {
   hitGridBuilt_ = false;
@@ -57,8 +63,7 @@ inline bool ProjectileFlight::TickProjectile(int n) {
     BuildHitGrid(p.Height);
   }
   const int gate = static_cast<int>(velocity <= 0); // kLaser or kOther
-  const bool usual = (p.Width >= 0) & (p.Height <= gateReach_[static_cast<std::size_t>(gate)]);
-  if (!usual | gates_.May(gate, p.Left, p.Top)) {
+  if (gates_.MayBox(gate, reinterpret_cast<const char *>(&p) + offsetof(ProjectileRec, Left))) {
     Attend(n);
     return true;
   }
@@ -144,7 +149,7 @@ void ProjectileFlight::BuildHitGrid(float laserHeight) {
   }
   gates_.MarkRows(kLaser, tickH_, std::numeric_limits<float>::infinity());
   gates_.MarkRows(kLaser, -std::numeric_limits<float>::infinity(), -kGateMargin);
-  gateReach_[kLaser] = laserHeight;
+  gates_.SetReach(kLaser, laserHeight);
 }
 
 // A box whose top or bottom is NaN overlaps a shot at any height: it is marked over every row.
@@ -178,7 +183,7 @@ void ProjectileFlight::LoadShips() {
              box.top - kShotReach - (1 + std::fabs(box.top) * 0x1p-20f), box.bottom);
   }
   gates_.MarkRows(kOther, -std::numeric_limits<float>::infinity(), 0);
-  gateReach_[kOther] = kShotReach;
+  gates_.SetReach(kOther, kShotReach);
 }
 
 // A player laser within reach of the enemies against the shown enemies of the live range, in index

@@ -87,7 +87,6 @@ private:
   static constexpr float kGateMargin = 2048;
   static constexpr float kShotReach = 2048; // the tallest enemy shot the gates expect
   MeetMap gates_;
-  std::array<float, MeetMap::kPlanes> gateReach_{};
   float tickH_ = 0; // the screen height, read once per pass
   // Dense views of the first families' instances, taken again whenever the world's layout moves.
   std::array<SpriteWorld::FamilyView, 16> views_{};
