@@ -1,10 +1,10 @@
 #pragma once
 
+#include "game/Cells.h"
 #include "game/GameState.h"
 #include "platform/SpriteWorld.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -24,12 +24,10 @@ class HitGrid {
 public:
   void Build(const GameState &s, const SpriteWorld &world, float W, float H, float reachUp) {
     reachUp_ = reachUp;
-    originX_ = -kMargin;
-    originY_ = -kMargin;
-    cols_ = static_cast<int>((W + 2 * kMargin) / kCell) + 1;
-    rows_ = static_cast<int>((H + 2 * kMargin) / kCell) + 1;
-    lastCol_ = static_cast<float>(cols_ - 1);
-    lastRow_ = static_cast<float>(rows_ - 1);
+    x_ = CellAxis(-kMargin, W + 2 * kMargin, kCell);
+    y_ = CellAxis(-kMargin, H + 2 * kMargin, kCell);
+    cols_ = x_.Count();
+    rows_ = y_.Count();
     entries_.clear();
     spans_.clear();
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -94,11 +92,8 @@ public:
            top > reach_.bottom;
   }
 
-  // The height the filed boxes reach up.
-  float ReachUp() const { return reachUp_; }
-  // Where the filed box of an enemy whose top is top begins: the slack below reachUp covers the
-  // rounding of a shot's top + height in the caller's test.
-  float FiledTop(float top) const { return top - reachUp_ - (1 + std::fabs(top) * 0x1p-20f); }
+  // Where the filed box of an enemy whose top is top begins.
+  float FiledTop(float top) const { return ReachedTop(top, reachUp_); }
   // The filed enemies' boxes as they stood, in index order.
   const std::vector<Entry> &Entries() const { return entries_; }
 
@@ -152,7 +147,6 @@ public:
 
 private:
   static constexpr float kCell = 1024;
-  static constexpr float kPerCell = 1.0f / kCell; // exact: a power of two
   static constexpr float kMargin = 2048;
   static constexpr std::size_t kDirectScanLimit = 24;
   // The cells a filed box covers.
@@ -165,22 +159,14 @@ private:
   const std::uint16_t *End(int col, int row) const {
     return items_.data() + starts_[Cell(col, row) + 1];
   }
-  // Cell coordinates are clamped to the grid, which keeps a point inside any box that holds it
-  // inside that box's clamped cell range, wherever on or off the screen it lies.
-  // Without a branch: max(0, v) turns NaN into 0, then truncation equals floor.
-  static int Clamp(float v, float last) {
-    return static_cast<int>(std::min(std::max(0.0f, v), last));
-  }
-  int Col(float x) const { return Clamp((x - originX_) * kPerCell, lastCol_); }
-  int Row(float y) const { return Clamp((y - originY_) * kPerCell, lastRow_); }
+  int Col(float x) const { return x_.Of(x); }
+  int Row(float y) const { return y_.Of(y); }
   std::size_t Cell(int col, int row) const { return static_cast<std::size_t>(row * cols_ + col); }
   float reachUp_ = 0;
-  float originX_ = 0;
-  float originY_ = 0;
+  CellAxis x_;
+  CellAxis y_;
   int cols_ = 1;
   int rows_ = 1;
-  float lastCol_ = 0;
-  float lastRow_ = 0;
   bool direct_ = true;
   Entry reach_{};              // the smallest box around every filed box
   std::vector<Entry> entries_; // the filed enemies in index order

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Cells.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,14 +35,14 @@ public:
     originY_ = originY;
     w_ = W;
     h_ = H;
-    const int cols = static_cast<int>(W / kCell) + 1;
-    const int rows = static_cast<int>(H / kCell) + 1;
-    lastCol_ = static_cast<float>(cols - 1);
-    lastRow_ = static_cast<float>(rows - 1);
+    x_ = CellAxis(originX, W, kCell);
+    y_ = CellAxis(originY, H, kCell);
+    const int cols = x_.Count();
+    const int rows = y_.Count();
 #if defined(__SSE2__)
-    origin_ = _mm_set_ps(0, 0, originY, originX);
-    perCell_ = _mm_set_ps(0, 0, kPerCell, kPerCell);
-    last_ = _mm_set_ps(0, 0, lastRow_, lastCol_);
+    origin_ = _mm_set_ps(0, 0, y_.origin, x_.origin);
+    perCell_ = _mm_set_ps(0, 0, y_.perCell, x_.perCell);
+    last_ = _mm_set_ps(0, 0, y_.last, x_.last);
 #endif
     wordsPerRow_ = static_cast<std::size_t>(cols + 63) / 64;
     planeWords_ = wordsPerRow_ * static_cast<std::size_t>(rows);
@@ -50,10 +52,10 @@ public:
     words_.assign(planeWords_ * kPlanes, 0);
   }
 
-  // Clears a plane, or marks every cell of it.
-  void Fill(int plane, bool marked) {
+  // Clears a plane.
+  void Clear(int plane) {
     std::uint64_t *first = words_.data() + Plane(plane);
-    std::fill(first, first + planeWords_, marked ? ~std::uint64_t{0} : 0);
+    std::fill(first, first + planeWords_, 0);
   }
 
   // Marks the cells of the closed box [left, right] x [top, bottom].
@@ -134,25 +136,20 @@ public:
 private:
   static constexpr float kInf = std::numeric_limits<float>::infinity();
   static constexpr float kCell = 256;
-  static constexpr float kPerCell = 1.0f / kCell; // exact: a power of two
 
-  // Clamped without a branch: max(0, v) turns NaN into 0, then truncation equals floor.
-  static int Clamp(float v, float last) {
-    return static_cast<int>(std::min(std::max(0.0f, v), last));
-  }
-  int Col(float x) const { return Clamp((x - originX_) * kPerCell, lastCol_); }
-  int Row(float y) const { return Clamp((y - originY_) * kPerCell, lastRow_); }
+  int Col(float x) const { return x_.Of(x); }
+  int Row(float y) const { return y_.Of(y); }
   // The plane's first word; a plane out of range counts as the first.
   std::size_t Plane(int plane) const {
-    return static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0) * planeWords_;
+    return planeStart_[static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0)];
   }
 
-  float originX_ = 0;
+  float originX_ = 0; // the area as last shaped
   float originY_ = 0;
   float w_ = 0;
   float h_ = 0;
-  float lastCol_ = 0;
-  float lastRow_ = 0;
+  CellAxis x_;
+  CellAxis y_;
   std::size_t wordsPerRow_ = 1;
   std::size_t planeWords_ = 1;
   std::vector<std::uint64_t> words_;

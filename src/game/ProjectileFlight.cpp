@@ -6,7 +6,6 @@
 #include "game/ShipHits.h"
 #include "platform/Services.h"
 
-#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -143,7 +142,7 @@ void ProjectileFlight::BuildHitGrid(float laserHeight) {
   gridEvents_ = events_;
   // The lasers' gates: every filed box as the grid files it, the rows below the screen, and the
   // first row, where a laser whose top is NaN is looked up.
-  gates_.Fill(kLaser, false);
+  gates_.Clear(kLaser);
   for (const HitGrid::Entry &e : hitGrid_.Entries()) {
     MarkGate(kLaser, e.left, e.right, hitGrid_.FiledTop(e.top), e.bottom);
   }
@@ -177,10 +176,9 @@ void ProjectileFlight::LoadShips() {
   // with the slack for the rounding of top + height, and the rows above the screen. A still shot
   // (velocity 0) meets no ship but lands above the screen too; a ship's cells only cost it a
   // look.
-  gates_.Fill(kOther, false);
+  gates_.Clear(kOther);
   for (const ShipBox &box : ships_) {
-    MarkGate(kOther, box.left, box.right,
-             box.top - kShotReach - (1 + std::fabs(box.top) * 0x1p-20f), box.bottom);
+    MarkGate(kOther, box.left, box.right, ReachedTop(box.top, kShotReach), box.bottom);
   }
   gates_.MarkRows(kOther, -std::numeric_limits<float>::infinity(), 0);
   gates_.SetReach(kOther, kShotReach);
