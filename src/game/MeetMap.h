@@ -35,27 +35,43 @@ public:
     originY_ = originY;
     w_ = W;
     h_ = H;
-    x_ = CellAxis(originX, W, kCell);
-    y_ = CellAxis(originY, H, kCell);
+    // Cells grow on a vast area, so that a cell's bit stays within what the lookup can address.
+    float cell = kCell;
+    while (!(W / cell < kMaxCells && H / cell < kMaxCells)) {
+      if (!(cell < 0x1p100f)) { // no number: one cell
+        W = H = 0;
+        break;
+      }
+      cell *= 2;
+    }
+    x_ = CellAxis(originX, W, cell);
+    y_ = CellAxis(originY, H, cell);
     const int cols = x_.Count();
     const int rows = y_.Count();
+    wordsPerRow_ = static_cast<std::size_t>(cols + 63) / 64;
+    planeWords_ = wordsPerRow_ * static_cast<std::size_t>(rows);
+    words_.assign(planeWords_ * kPlanes, 0);
+    for (std::size_t p = 0; p < kPlanes; ++p) {
+      planes_[p].words = words_.data() + p * planeWords_;
+    }
 #if defined(__SSE2__)
     origin_ = _mm_set_ps(0, 0, y_.origin, x_.origin);
     perCell_ = _mm_set_ps(0, 0, y_.perCell, x_.perCell);
     last_ = _mm_set_ps(0, 0, y_.last, x_.last);
+    rowStep_ = _mm_set_epi16(0, 0, 0, 0, 0, 0, static_cast<short>(wordsPerRow_ * 64), 1);
 #endif
-    wordsPerRow_ = static_cast<std::size_t>(cols + 63) / 64;
-    planeWords_ = wordsPerRow_ * static_cast<std::size_t>(rows);
-    for (std::size_t p = 0; p < kPlanes; ++p) {
-      planeStart_[p] = p * planeWords_;
-    }
-    words_.assign(planeWords_ * kPlanes, 0);
   }
 
   // Clears a plane.
   void Clear(int plane) {
     std::uint64_t *first = words_.data() + Plane(plane);
     std::fill(first, first + planeWords_, 0);
+  }
+
+  // Marks every cell of a plane.
+  void MarkAll(int plane) {
+    std::uint64_t *first = words_.data() + Plane(plane);
+    std::fill(first, first + planeWords_, ~std::uint64_t{0});
   }
 
   // Marks the cells of the closed box [left, right] x [top, bottom].
@@ -99,9 +115,9 @@ public:
   // may need more wherever it is. Until it is set a plane reaches nowhere.
   void SetReach(int plane, float reach) {
     const auto p = static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0);
-    reach_[p] = reach;
+    planes_[p].reach = reach;
 #if defined(__SSE2__)
-    high_[p] = _mm_set_ps(reach, kInf, kInf, kInf);
+    planes_[p].high = _mm_set_ps(reach, 0.0f, kInf, kInf); // the width's sign turned
 #endif
   }
 
@@ -111,24 +127,24 @@ public:
   // top-left corner may lie in a marked cell. A corner with a coordinate that is not a number
   // counts too. With SSE2 the four values are taken in one piece.
   bool MayBox(int plane, const void *box) const {
-    const auto p = static_cast<std::size_t>(plane);
+    const PlaneGate &g = planes_[static_cast<std::size_t>(plane)];
 #if defined(__SSE2__)
     __m128 v;
     std::memcpy(&v, box, sizeof v);
-    const __m128 low = _mm_set_ps(-kInf, 0.0f, -kInf, -kInf);
-    const int usual = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, low), _mm_cmple_ps(v, high_[p])));
-    // max takes its second operand when the first is NaN: 0.
+    // With the width's sign turned, one compare tests all four: no number fails it.
+    v = _mm_xor_ps(v, _mm_set_ps(0.0f, -0.0f, 0.0f, 0.0f));
+    const int usual = _mm_movemask_ps(_mm_cmple_ps(v, g.high));
+    // max takes its second operand when the first is NaN: 0. The width and height lanes clamp
+    // to 0, so the cell's bit is column + row * bits per row, in one multiply-add.
     const __m128 scaled = _mm_mul_ps(_mm_sub_ps(v, origin_), perCell_);
     const __m128i cell = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), last_));
-    const int c = _mm_cvtsi128_si32(cell);
-    const int r = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 1));
-    const std::size_t word = planeStart_[p] + static_cast<std::size_t>(r) * wordsPerRow_ +
-                             static_cast<std::size_t>(c >> 6);
-    return (usual != 0xF) | (((words_[word] >> (c & 63)) & 1U) != 0);
+    const auto bit = static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm_madd_epi16(_mm_packs_epi32(cell, cell), rowStep_)));
+    return (usual != 0xF) | (((g.words[bit >> 6] >> (bit & 63)) & 1U) != 0);
 #else
     float b[4];
     std::memcpy(b, box, sizeof b);
-    const bool usual = (b[2] >= 0) & (b[3] <= reach_[p]) & (b[0] == b[0]) & (b[1] == b[1]);
+    const bool usual = (b[2] >= 0) & (b[3] <= g.reach) & (b[0] == b[0]) & (b[1] == b[1]);
     return !usual | May(plane, b[0], b[1]);
 #endif
   }
@@ -136,12 +152,13 @@ public:
 private:
   static constexpr float kInf = std::numeric_limits<float>::infinity();
   static constexpr float kCell = 256;
+  static constexpr float kMaxCells = 4096; // along either axis
 
   int Col(float x) const { return x_.Of(x); }
   int Row(float y) const { return y_.Of(y); }
   // The plane's first word; a plane out of range counts as the first.
   std::size_t Plane(int plane) const {
-    return planeStart_[static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0)];
+    return static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0) * planeWords_;
   }
 
   float originX_ = 0; // the area as last shaped
@@ -153,10 +170,18 @@ private:
   std::size_t wordsPerRow_ = 1;
   std::size_t planeWords_ = 1;
   std::vector<std::uint64_t> words_;
-  std::size_t planeStart_[kPlanes] = {};
-  float reach_[kPlanes] = {-kInf, -kInf};
+  // What the gate test reads of a plane: its reach and its first word.
+  struct PlaneGate {
 #if defined(__SSE2__)
-  __m128 high_[kPlanes] = {_mm_set1_ps(-kInf), _mm_set1_ps(-kInf)};
+    // The highest usual left, top, width with its sign turned, and height.
+    __m128 high = _mm_set1_ps(-kInf);
+#endif
+    const std::uint64_t *words = nullptr;
+    float reach = -kInf;
+  };
+  PlaneGate planes_[kPlanes];
+#if defined(__SSE2__)
+  __m128i rowStep_ = _mm_setzero_si128(); // 1 for the column, the bits of a row for the row
   __m128 origin_ = _mm_setzero_ps();
   __m128 perCell_ = _mm_setzero_ps();
   __m128 last_ = _mm_setzero_ps();

@@ -22,18 +22,21 @@ void ProjectileFlight::TickProjectiles() {
   tickH_ = screen_.Height();
   gates_.Shape(-kGateMargin, -kGateMargin, screen_.Width() + 2 * kGateMargin,
                tickH_ + 2 * kGateMargin);
-  LoadViews(); // the world may have been replaced since the last pass
+  gates_.MarkAll(kLaser); // until the grid is built
+  LoadViews();            // the world may have been replaced since the last pass
   LoadShips();
   // Only the slots in flight are visited, in slot order; a slot that a hit or a level change
   // makes inactive before its turn is not visited. Only a shot attended out of line can change
   // the set, so only then is its word read again.
   const SlotSet &slots = state_.ActiveSlots;
+  ProjectileRec *const records = state_.Projectiles.data(); // the set holds only slots of the pool
   for (std::size_t w = 0; w < SlotSet::kWords; ++w) {
     std::uint64_t bits = slots.Word(w);
     while (bits != 0) {
       const int b = std::countr_zero(bits);
       bits &= bits - 1;
-      if (TickProjectile(static_cast<int>(w * 64) + b)) {
+      const std::size_t n = w * 64 + static_cast<std::size_t>(b);
+      if (TickProjectile(records[n], static_cast<int>(n))) {
         // The bits up to b: for b = 63 the shift gives 0 and the mask every bit.
         bits = slots.Word(w) & ~((std::uint64_t{2} << b) - 1);
       }
@@ -48,19 +51,24 @@ void ProjectileFlight::TickProjectiles() {
 // unless it is a laser that may meet an enemy, a shot over a ship, or a shot leaving the screen.
 // Those few are attended out of line; on the plain path the kind of each shot in slot order, a
 // coin toss, is never branched on. Returns whether the shot was attended.
-inline bool ProjectileFlight::TickProjectile(int n) {
-  // The set holds only slots of the pool.
-  ProjectileRec &p = state_.Projectiles.data()[n];
+inline bool ProjectileFlight::TickProjectile(ProjectileRec &p, int n) {
   // The shot's box is read from its record; the sprite is only looked up, to learn that it still
   // exists, and written when the shot moves. The views hold until a shot is attended.
-  Sprite *shot = FindInViews(p.Sprite);
-  if (shot == nullptr) {
+  Sprite *shot;
+  const auto family = static_cast<std::size_t>(p.Sprite.family); // no sprite (-1) wraps beyond
+  if (family < views_.size()) {
+    const SpriteWorld::FamilyView &view = views_[family];
+    const auto i = static_cast<std::size_t>(p.Sprite.instance); // negative wraps beyond
+    if (i >= view.size || view.exists[i] == 0) {
+      return false;
+    }
+    shot = view.sprites + i;
+  } else if (p.Sprite.IsNone() || (shot = FindOutsideViews(p.Sprite)) == nullptr) {
     return false;
   }
+  // Until the grid is built the lasers' plane is marked everywhere: the first laser is attended
+  // and builds it.
   const int velocity = p.Velocity;
-  if (!hitGridBuilt_ && velocity > 0) {
-    BuildHitGrid(p.Height);
-  }
   const int gate = static_cast<int>(velocity <= 0); // kLaser or kOther
   if (gates_.MayBox(gate, reinterpret_cast<const char *>(&p) + offsetof(ProjectileRec, Left))) {
     Attend(n);
@@ -85,6 +93,9 @@ void ProjectileFlight::AttendShot(int n) {
   Sprite *shot = FindShot(p.Sprite);
   const int velocity = p.Velocity;
   if (velocity > 0) {
+    if (!hitGridBuilt_) {
+      BuildHitGrid(p.Height);
+    }
     if (!hitGrid_.OutOfReach(p.Left, p.Left + p.Width, p.Top, p.Top + p.Height) && LaserHits(n)) {
       shot = FindShot(p.Sprite); // a kill may have changed the level and released it
       if (shot == nullptr) {

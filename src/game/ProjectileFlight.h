@@ -27,7 +27,7 @@ public:
   void TickProjectiles();
 
 private:
-  [[gnu::always_inline]] bool TickProjectile(int n);
+  [[gnu::always_inline]] bool TickProjectile(ProjectileRec &p, int n);
   [[gnu::noinline]] void Attend(int n);
   void AttendShot(int n);
   // Returns whether the laser hit anything.

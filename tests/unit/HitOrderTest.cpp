@@ -1,10 +1,12 @@
 // The projectile pass finds a laser's enemies through a grid; it must hit exactly what a full
 // scan of the live range in index order would, with the same deaths and kill counts.
+#include "game/MeetMap.h"
 #include "support/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace brakmoor {
 namespace {
@@ -86,6 +88,32 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
             << enemyCount << " enemies, seed " << seed << ", laser " << k;
       }
       EXPECT_EQ(t.state().LevelState.KillCount, expected.kills);
+    }
+  }
+}
+
+// A map says "may" for every point of a marked box, whatever area it is shaped over: a vast or
+// unmeasurable area coarsens its cells rather than overflow them.
+TEST(MeetMap, APointInAMarkedBoxMayMeetItOverAnyArea) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float size : {32896.0f, 3e6f, 1e9f, 3e38f, kInf, nan}) {
+    MeetMap map;
+    map.Shape(-2048, -2048, size, size);
+    map.Clear(0);
+    map.SetReach(0, 500);
+    map.Mark(0, 10000, 11000, 20000, 20300);
+    for (const float x : {10000.0f, 10500.0f, 11000.0f}) {
+      for (const float y : {20000.0f, 20150.0f, 20300.0f}) {
+        const float box[4] = {x, y, 75, 390};
+        EXPECT_TRUE(map.MayBox(0, box)) << size << ": " << x << ", " << y;
+      }
+    }
+    const float tall[4] = {500, 500, 75, 600}; // taller than the plane reaches
+    EXPECT_TRUE(map.MayBox(0, tall)) << size;
+    if (size < 1e7f) { // cells fine enough to tell a far point apart
+      const float far[4] = {500, 500, 75, 390};
+      EXPECT_FALSE(map.MayBox(0, far)) << size;
     }
   }
 }
