@@ -5,9 +5,15 @@
 #include "platform/SpriteWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace brakmoor {
 
@@ -24,12 +30,7 @@ class HitGrid {
 public:
   void Build(const GameState &s, const SpriteWorld &world, float W, float H, float reachUp) {
     reachUp_ = reachUp;
-    x_ = CellAxis(-kMargin, W + 2 * kMargin, kCell);
-    y_ = CellAxis(-kMargin, H + 2 * kMargin, kCell);
-    cols_ = x_.Count();
-    rows_ = y_.Count();
     entries_.clear();
-    spans_.clear();
     constexpr float kInf = std::numeric_limits<float>::infinity();
     reach_ = Entry{0, kInf, -kInf, kInf, -kInf};
     const int first = std::max(s.FirstLiveEnemy.Get(), 0);
@@ -45,35 +46,64 @@ public:
       reach_.top = std::min(reach_.top, entry.top);
       reach_.bottom = std::max(reach_.bottom, entry.bottom);
       entries_.push_back(entry);
-      spans_.push_back(
-          Span{Col(entry.left), Col(entry.right), Row(FiledTop(entry.top)), Row(entry.bottom)});
+    }
+    // Place 0 holds a box never met; entry k is at place k + 1.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    boxes_.assign(1, Box{{kNaN, kNaN, kNaN, kNaN}});
+    for (const Entry &e : entries_) {
+      boxes_.push_back(Box{{e.left, -e.right, -e.top, e.bottom}});
     }
     direct_ = entries_.size() <= kDirectScanLimit;
     if (direct_) {
       return; // few enemies: a plain scan of the boxes is cheaper than filing them
     }
-    // Cell c's items end up at items_[starts_[c] .. starts_[c + 1]): counted two places up, summed
-    // one place up, then filled through starts_[c + 1] as the cursor, which leaves it at the end.
+    // The cells cover the filed boxes, as far as the screen and its margin reach; a point beyond
+    // counts in the edge cells.
+    x_ = Cover(reach_.left, reach_.right, -kMargin, W + kMargin);
+    y_ = Cover(FiledTop(reach_.top), reach_.bottom, -kMargin, H + kMargin);
+    cols_ = x_.Count();
+    rows_ = y_.Count();
+    spans_.clear();
+    for (const Entry &e : entries_) {
+      spans_.push_back(Span{Col(e.left), Col(e.right), Row(FiledTop(e.top)), Row(e.bottom)});
+    }
+    // Cell c's items are items_[starts_[c] .. starts_[c + 1]), in index order and padded with
+    // boxes never met to whole blocks, so that a cell of up to a block is scanned without a
+    // branch on how many it holds.
     const auto cells = static_cast<std::size_t>(cols_ * rows_);
-    starts_.assign(cells + 2, 0);
+    starts_.assign(cells + 1, 0);
     for (const Span &b : spans_) {
       for (int r = b.row0; r <= b.row1; ++r) {
-        std::uint32_t *row = starts_.data() + 2 + static_cast<std::size_t>(r * cols_);
+        std::uint32_t *row = starts_.data() + 1 + static_cast<std::size_t>(r * cols_);
         for (int c = b.col0; c <= b.col1; ++c) {
           ++row[c];
         }
       }
     }
-    for (std::size_t c = 2; c < starts_.size(); ++c) {
-      starts_[c] += starts_[c - 1];
+    // Counted one place up; summed in place, each cell's count rounded up to whole blocks, of
+    // four when no cell holds more (sparse enemies), else of eight.
+    std::uint32_t *const count = starts_.data() + 1;
+    std::uint32_t most = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+      most = std::max(most, count[c]);
     }
-    items_.resize(starts_.back());
+    block_ = most <= kSmallBlock ? kSmallBlock : kBlock;
+    const std::uint32_t spare = block_ - 1;
+    cursor_.resize(cells);
+    std::uint32_t *const cursor = cursor_.data();
+    std::uint32_t sum = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+      cursor[c] = sum;
+      sum += (count[c] + spare) & ~spare;
+      count[c] = sum;
+    }
+    items_.assign(starts_.back(), 0);
     for (std::size_t k = 0; k < spans_.size(); ++k) {
       const Span &b = spans_[k];
       for (int r = b.row0; r <= b.row1; ++r) {
-        std::uint32_t *cursor = starts_.data() + 1 + static_cast<std::size_t>(r * cols_);
+        std::uint32_t *cursor = cursor_.data() + static_cast<std::size_t>(r * cols_);
         for (int c = b.col0; c <= b.col1; ++c) {
-          items_[cursor[c]++] = static_cast<std::uint16_t>(k);
+          items_[cursor[c]++] = static_cast<std::uint16_t>(k + 1);
         }
       }
     }
@@ -97,43 +127,62 @@ public:
   // The filed enemies' boxes as they stood, in index order.
   const std::vector<Entry> &Entries() const { return entries_; }
 
-  // Calls visit(entry), in increasing index and once each, for every enemy filed under the
-  // column of x and a row of [top, bottom]: every shown enemy whose box may hold the point x
-  // and overlap those rows. The caller makes the exact test.
-  template <typename F> void ForCandidates(float x, float top, float bottom, F &&visit) const {
+  // Calls met(index), in increasing index and once each, for every filed enemy whose box held
+  // the shot [left, right] x [top, bottom] strictly within its width and overlapped it:
+  // left < the box's left and right > its right, neither bottom < its top nor top > its bottom.
+  // A NaN anywhere fails the width and passes the height. Found enemies are gathered a few at a
+  // time before met is called, so met may not change the grid.
+  template <typename F>
+  void ForMeets(float left, float right, float top, float bottom, F &&met) const {
+    // The shot as the boxes are kept: a box is met when its first two lanes are below the shot's
+    // and its last two are not.
+    const Box shot{{left, -right, -bottom, top}};
+    std::array<std::uint16_t, 2 * kBlock> found{};
+    std::size_t count = 0;
+    const auto flush = [&] {
+      for (std::size_t m = 0; m < count; ++m) {
+        met(entries_[found[m] - 1U].index);
+      }
+      count = 0;
+    };
+    const auto test = [&](std::uint16_t k) {
+      found[count] = k;
+      count += static_cast<std::size_t>(Meets(boxes_[k], shot));
+    };
     if (direct_) {
-      for (const Entry &e : entries_) {
-        visit(e);
-      }
-      return;
-    }
-    const int col = Col(x);
-    const int r0 = Row(top);
-    const std::uint16_t *a = Begin(col, r0);
-    const std::uint16_t *aEnd = End(col, r0);
-    const int r1 = bottom - top <= reachUp_ ? r0 : Row(bottom); // a taller shot looks lower too
-    if (r0 == r1) {
-      for (; a != aEnd; ++a) {
-        visit(entries_[*a]);
-      }
-      return;
-    }
-    // Items are places in entries_, which is in index order: merging them keeps that order.
-    if (r1 == r0 + 1) { // the usual straddle: merge two sorted lists, dropping duplicates
-      const std::uint16_t *b = Begin(col, r1);
-      const std::uint16_t *bEnd = End(col, r1);
-      while (a != aEnd || b != bEnd) {
-        if (b == bEnd || (a != aEnd && *a < *b)) {
-          visit(entries_[*a++]);
-        } else if (a == aEnd || *b < *a) {
-          visit(entries_[*b++]);
-        } else {
-          visit(entries_[*a++]);
-          ++b;
+      for (std::size_t k = 1; k <= entries_.size(); ++k) {
+        test(static_cast<std::uint16_t>(k));
+        if (count == found.size()) {
+          flush();
         }
       }
+      flush();
       return;
     }
+    const int col = Col(left);
+    const int r0 = Row(top);
+    const int r1 = bottom - top <= reachUp_ ? r0 : Row(bottom); // a taller shot looks lower too
+    if (r0 == r1) {
+      // Whole blocks: a cell of up to a block takes one turn of the loop, whatever it holds.
+      const auto scan = [&](auto block) {
+        for (const std::uint16_t *a = Begin(col, r0), *end = End(col, r0); a != end; a += block()) {
+          for (std::size_t j = 0; j < block(); ++j) {
+            test(a[j]);
+          }
+          if (count > found.size() - block()) {
+            flush();
+          }
+        }
+      };
+      if (block_ == kSmallBlock) {
+        scan(std::integral_constant<std::size_t, kSmallBlock>{});
+      } else {
+        scan(std::integral_constant<std::size_t, kBlock>{});
+      }
+      flush();
+      return;
+    }
+    // Items are places in boxes_, which is in index order: merging the rows keeps that order.
     merged_.clear();
     for (int r = r0; r <= r1; ++r) {
       merged_.insert(merged_.end(), Begin(col, r), End(col, r));
@@ -141,18 +190,42 @@ public:
     std::sort(merged_.begin(), merged_.end());
     merged_.erase(std::unique(merged_.begin(), merged_.end()), merged_.end());
     for (const std::uint16_t k : merged_) {
-      visit(entries_[k]);
+      test(k);
+      if (count == found.size()) {
+        flush();
+      }
     }
+    flush();
   }
 
 private:
   static constexpr float kCell = 1024;
   static constexpr float kMargin = 2048;
   static constexpr std::size_t kDirectScanLimit = 24;
+  static constexpr std::uint32_t kBlock = 8; // items a cell holds in whole blocks of
+  static constexpr std::uint32_t kSmallBlock = 4;
+  // A filed box with its right and top negated: left, -right, -top, bottom.
+  struct alignas(16) Box {
+    float v[4];
+  };
+  static bool Meets(const Box &box, const Box &shot) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(box.v), _mm_load_ps(shot.v))) == 0x3;
+#else
+    return (box.v[0] < shot.v[0]) & (box.v[1] < shot.v[1]) & !(box.v[2] < shot.v[2]) &
+           !(box.v[3] < shot.v[3]);
+#endif
+  }
   // The cells a filed box covers.
   struct Span {
     int col0, col1, row0, row1;
   };
+  // Cells of kCell over [from, to] within [lo, hi]; one cell when that is empty.
+  static CellAxis Cover(float from, float to, float lo, float hi) {
+    const float a = std::max(lo, from); // a NaN end gives the bound
+    const float b = std::min(hi, to);
+    return b > a ? CellAxis(a, b - a, kCell) : CellAxis(lo, 0, kCell);
+  }
   const std::uint16_t *Begin(int col, int row) const {
     return items_.data() + starts_[Cell(col, row)];
   }
@@ -168,11 +241,14 @@ private:
   int cols_ = 1;
   int rows_ = 1;
   bool direct_ = true;
+  std::uint32_t block_ = kBlock;
   Entry reach_{};              // the smallest box around every filed box
   std::vector<Entry> entries_; // the filed enemies in index order
   std::vector<Span> spans_;
+  std::vector<Box> boxes_; // one never met, then entries_ in order
   std::vector<std::uint32_t> starts_;
-  std::vector<std::uint16_t> items_; // places in entries_
+  std::vector<std::uint32_t> cursor_;
+  std::vector<std::uint16_t> items_; // places in boxes_
   mutable std::vector<std::uint16_t> merged_;
 };
 

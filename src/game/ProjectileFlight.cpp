@@ -208,49 +208,35 @@ bool ProjectileFlight::LaserHits(int n) {
   const float bottom = p.Top + p.Height;
   bool hit = false;
   // Enemies do not move in this pass: the box as filed decides the geometry, so the enemies the
-  // laser overlaps are all found first, without a branch on each outcome, and then hit in order.
-  std::array<int, 16> met{};
-  std::size_t metCount = 0;
-  const auto hitMet = [&] {
-    for (std::size_t m = 0; m < metCount; ++m) {
-      const int i = met[m];
-      RunStep([&] {
-        EnemyRec &e = s.Enemies[i];
-        // Only a kill can hide or release an enemy or a shot's sprite in this pass (a ship hit
-        // touches the ships and their blasts alone): until one happens, every filed enemy is
-        // shown and both sprites exist, as when the grid was built and the laser came up. After
-        // one, it is tested as each enemy comes up.
-        if (events_ != gridEvents_) {
-          const Sprite *enemy = world.TryGet(e.Sprite);
-          if (enemy == nullptr || !enemy->Visible || FindShot(p.Sprite) == nullptr) {
-            return;
-          }
+  // laser overlaps are found a few at a time, without a branch on each outcome, and then hit in
+  // order.
+  hitGrid_.ForMeets(left, right, top, bottom, [&](int i) {
+    RunStep([&] {
+      EnemyRec &e = s.Enemies[i];
+      // Only a kill can hide or release an enemy or a shot's sprite in this pass (a ship hit
+      // touches the ships and their blasts alone): until one happens, every filed enemy is shown
+      // and both sprites exist, as when the grid was built and the laser came up. After one, it
+      // is tested as each enemy comes up.
+      if (events_ != gridEvents_) {
+        const Sprite *enemy = world.TryGet(e.Sprite);
+        if (enemy == nullptr || !enemy->Visible || FindShot(p.Sprite) == nullptr) {
+          return;
         }
-        hit = true;
-        e.HitPoints -= 1;
-        if (e.HitPoints == 0) {
-          ++events_;
-          RunStep([&] { enemies_.DestroyEnemy(i); });
-          LoadShips(); // a kill may end the level
-        }
-        if (Sprite *spent = FindShot(p.Sprite)) {
-          spent->Visible = false;
-          moved_ = true;
-        }
-        s.SetProjectileActive(n, false);
-      });
-    }
-    metCount = 0;
-  };
-  hitGrid_.ForCandidates(left, top, bottom, [&](const HitGrid::Entry &box) {
-    met[metCount] = box.index;
-    metCount += static_cast<std::size_t>((box.left < left) & (box.right > right) &
-                                         !(bottom < box.top) & !(top > box.bottom));
-    if (metCount == met.size()) {
-      hitMet();
-    }
+      }
+      hit = true;
+      e.HitPoints -= 1;
+      if (e.HitPoints == 0) {
+        ++events_;
+        RunStep([&] { enemies_.DestroyEnemy(i); });
+        LoadShips(); // a kill may end the level
+      }
+      if (Sprite *spent = FindShot(p.Sprite)) {
+        spent->Visible = false;
+        moved_ = true;
+      }
+      s.SetProjectileActive(n, false);
+    });
   });
-  hitMet();
   return hit;
 }
 

@@ -49,7 +49,14 @@ Expected FullScan(const std::vector<Sprite> &enemies, std::vector<int> hitPoints
 }
 
 TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
-  for (const int enemyCount : {5, 30, 200}) { // below and above the grid's plain-scan limit
+  // Below and above the grid's plain-scan limit, bunched, and spread apart on a lattice, where no
+  // cell holds more than four enemies.
+  struct Case {
+    int enemyCount;
+    bool lattice;
+  };
+  for (const auto [enemyCount, lattice] :
+       {Case{5, false}, Case{30, false}, Case{200, false}, Case{48, true}}) {
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
       test::Scene t;
       Random rnd(seed * 977 + static_cast<std::uint32_t>(enemyCount));
@@ -58,8 +65,12 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
       for (int i = 0; i < enemyCount; ++i) {
         const int type = static_cast<int>(rnd.Rnd() * 5);
         // Whole and half twips, bunched together so that many lasers meet several enemies.
-        const float left = std::floor(rnd.Rnd() * 16000) / 2 - 300;
-        const float top = 3000 + std::floor(rnd.Rnd() * 12000) / 2;
+        float left = std::floor(rnd.Rnd() * 16000) / 2 - 300;
+        float top = 3000 + std::floor(rnd.Rnd() * 12000) / 2;
+        if (lattice) {
+          left = static_cast<float>(i % 8) * 2100 - 300;
+          top = 3000 + static_cast<float>(i / 8) * 2700;
+        }
         const int j = t.AddEnemy(type, left, top, 0);
         t.state().Enemies[j].HitPoints = 1 + static_cast<int>(rnd.Rnd() * 3);
         boxes.push_back(t.EnemySprite(j));
