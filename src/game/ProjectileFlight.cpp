@@ -71,7 +71,7 @@ inline bool ProjectileFlight::TickProjectile(ProjectileRec &p, int n) {
   const int velocity = p.Velocity;
   const int gate = static_cast<int>(velocity <= 0); // kLaser or kOther
   if (gates_.MayBox(gate, reinterpret_cast<const char *>(&p) + offsetof(ProjectileRec, Left))) {
-    Attend(n);
+    Attend(n, shot);
     return true;
   }
   p.Top += static_cast<float>(velocity);
@@ -81,23 +81,25 @@ inline bool ProjectileFlight::TickProjectile(ProjectileRec &p, int n) {
 }
 
 // The whole of a shot's turn, for the shots the plain path does not take.
-void ProjectileFlight::Attend(int n) {
-  AttendShot(n);
+void ProjectileFlight::Attend(int n, Sprite *shot) {
+  AttendShot(n, shot);
   if (sprites_.Layout() != viewsLayout_) {
     LoadViews(); // for the plain path, which takes the views as they are
   }
 }
 
-void ProjectileFlight::AttendShot(int n) {
+// The shot's sprite, as the plain path found it, exists.
+void ProjectileFlight::AttendShot(int n, Sprite *shot) {
   ProjectileRec &p = state_.Projectiles.data()[n];
-  Sprite *shot = FindShot(p.Sprite);
   const int velocity = p.Velocity;
   if (velocity > 0) {
     if (!hitGridBuilt_) {
       BuildHitGrid(p.Height);
     }
-    if (!hitGrid_.OutOfReach(p.Left, p.Left + p.Width, p.Top, p.Top + p.Height) && LaserHits(n)) {
-      shot = FindShot(p.Sprite); // a kill may have changed the level and released it
+    const std::uint64_t kills = events_;
+    if (!hitGrid_.OutOfReach(p.Left, p.Left + p.Width, p.Top, p.Top + p.Height) && LaserHits(n) &&
+        events_ != kills) {
+      shot = FindShot(p.Sprite); // the kill may have changed the level and released it
       if (shot == nullptr) {
         return;
       }

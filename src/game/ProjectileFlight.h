@@ -28,8 +28,8 @@ public:
 
 private:
   [[gnu::always_inline]] bool TickProjectile(ProjectileRec &p, int n);
-  [[gnu::noinline]] void Attend(int n);
-  void AttendShot(int n);
+  [[gnu::noinline]] void Attend(int n, Sprite *shot);
+  void AttendShot(int n, Sprite *shot);
   // Returns whether the laser hit anything.
   [[gnu::noinline]] bool LaserHits(int n);
   [[gnu::noinline]] void LoadShips();
