@@ -30,11 +30,18 @@ class HitGrid {
 public:
   void Build(const GameState &s, const SpriteWorld &world, float W, float H, float reachUp) {
     reachUp_ = reachUp;
-    entries_.clear();
     constexpr float kInf = std::numeric_limits<float>::infinity();
     reach_ = Entry{0, kInf, -kInf, kInf, -kInf};
     const int first = std::max(s.FirstLiveEnemy.Get(), 0);
     const int last = std::min(s.EnemyCount.Get(), kEnemyTableSize - 1);
+    // Sized for the whole range and cut to the shown enemies after: no growth test per enemy.
+    // Place 0 of boxes_ holds a box never met; entry k is at place k + 1.
+    const auto range = static_cast<std::size_t>(std::max(last - first + 1, 0));
+    entries_.resize(range);
+    boxes_.resize(range + 1);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    boxes_[0] = Box{{kNaN, kNaN, kNaN, kNaN}};
+    std::size_t filed = 0;
     for (int i = first; i <= last; ++i) {
       const Sprite *e = world.TryGet(s.Enemies.data()[i].Sprite);
       if (e == nullptr || !e->Visible) {
@@ -45,14 +52,11 @@ public:
       reach_.right = std::max(reach_.right, entry.right);
       reach_.top = std::min(reach_.top, entry.top);
       reach_.bottom = std::max(reach_.bottom, entry.bottom);
-      entries_.push_back(entry);
+      entries_[filed] = entry;
+      boxes_[++filed] = Box{{entry.left, -entry.right, -entry.top, entry.bottom}};
     }
-    // Place 0 holds a box never met; entry k is at place k + 1.
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    boxes_.assign(1, Box{{kNaN, kNaN, kNaN, kNaN}});
-    for (const Entry &e : entries_) {
-      boxes_.push_back(Box{{e.left, -e.right, -e.top, e.bottom}});
-    }
+    entries_.resize(filed);
+    boxes_.resize(filed + 1);
     direct_ = entries_.size() <= kDirectScanLimit;
     if (direct_) {
       return; // few enemies: a plain scan of the boxes is cheaper than filing them
@@ -63,9 +67,10 @@ public:
     y_ = Cover(FiledTop(reach_.top), reach_.bottom, -kMargin, H + kMargin);
     cols_ = x_.Count();
     rows_ = y_.Count();
-    spans_.clear();
-    for (const Entry &e : entries_) {
-      spans_.push_back(Span{Col(e.left), Col(e.right), Row(FiledTop(e.top)), Row(e.bottom)});
+    spans_.resize(entries_.size());
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+      const Entry &e = entries_[k];
+      spans_[k] = Span{Col(e.left), Col(e.right), Row(FiledTop(e.top)), Row(e.bottom)};
     }
     // Cell c's items are items_[starts_[c] .. starts_[c + 1]), in index order and padded with
     // boxes never met to whole blocks, so that a cell of up to a block is scanned without a
