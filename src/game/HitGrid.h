@@ -207,7 +207,9 @@ private:
   static constexpr float kCell = 1024;
   static constexpr float kMargin = 2048;
   static constexpr std::size_t kDirectScanLimit = 24;
-  static constexpr std::uint32_t kBlock = 8; // items a cell holds in whole blocks of
+  // A cell's items come in whole blocks of this many, or of the small block when no cell holds
+  // more than that.
+  static constexpr std::uint32_t kBlock = 8;
   static constexpr std::uint32_t kSmallBlock = 4;
   // A filed box with its right and top negated: left, -right, -top, bottom.
   struct alignas(16) Box {
@@ -246,9 +248,9 @@ private:
   int cols_ = 1;
   int rows_ = 1;
   bool direct_ = true;
-  std::uint32_t block_ = kBlock;
-  Entry reach_{};              // the smallest box around every filed box
-  std::vector<Entry> entries_; // the filed enemies in index order
+  std::uint32_t block_ = kBlock; // kBlock or kSmallBlock, as the grid was built
+  Entry reach_{};                // the smallest box around every filed box
+  std::vector<Entry> entries_;   // the filed enemies in index order
   std::vector<Span> spans_;
   std::vector<Box> boxes_; // one never met, then entries_ in order
   std::vector<std::uint32_t> starts_;
