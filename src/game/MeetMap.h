@@ -35,8 +35,12 @@ public:
     originY_ = originY;
     w_ = W;
     h_ = H;
-    // Cells grow on a vast area, so that a cell's bit stays within what the lookup can address.
+    // Cells grow on a vast area, so that a cell's bit stays within what the lookup can address;
+    // an area of no size, or of a negative one, is one cell.
     float cell = kCell;
+    if (!(W >= 0 && H >= 0)) {
+      W = H = 0;
+    }
     while (!(W / cell < kMaxCells && H / cell < kMaxCells)) {
       if (!(cell < 0x1p100f)) { // no number: one cell
         W = H = 0;

@@ -108,7 +108,7 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
 TEST(MeetMap, APointInAMarkedBoxMayMeetItOverAnyArea) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const float size : {32896.0f, 3e6f, 1e9f, 3e38f, kInf, nan}) {
+  for (const float size : {32896.0f, 3e6f, 1e9f, 3e38f, kInf, nan, -1e9f}) {
     MeetMap map;
     map.Shape(-2048, -2048, size, size);
     map.Clear(0);
@@ -122,7 +122,7 @@ TEST(MeetMap, APointInAMarkedBoxMayMeetItOverAnyArea) {
     }
     const float tall[4] = {500, 500, 75, 600}; // taller than the plane reaches
     EXPECT_TRUE(map.MayBox(0, tall)) << size;
-    if (size < 1e7f) { // cells fine enough to tell a far point apart
+    if (size > 0 && size < 1e7f) { // cells fine enough to tell a far point apart
       const float far[4] = {500, 500, 75, 390};
       EXPECT_FALSE(map.MayBox(0, far)) << size;
     }
