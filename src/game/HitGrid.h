@@ -154,12 +154,16 @@ public:
       found[count] = k;
       count += static_cast<std::size_t>(Meets(boxes_[k], shot));
     };
+    // One box at a time, for the scans outside whole blocks.
+    const auto testOne = [&](std::uint16_t k) {
+      test(k);
+      if (count == found.size()) {
+        flush();
+      }
+    };
     if (direct_) {
       for (std::size_t k = 1; k <= entries_.size(); ++k) {
-        test(static_cast<std::uint16_t>(k));
-        if (count == found.size()) {
-          flush();
-        }
+        testOne(static_cast<std::uint16_t>(k));
       }
       flush();
       return;
@@ -195,10 +199,7 @@ public:
     std::sort(merged_.begin(), merged_.end());
     merged_.erase(std::unique(merged_.begin(), merged_.end()), merged_.end());
     for (const std::uint16_t k : merged_) {
-      test(k);
-      if (count == found.size()) {
-        flush();
-      }
+      testOne(k);
     }
     flush();
   }

@@ -54,16 +54,8 @@ void ProjectileFlight::TickProjectiles() {
 inline bool ProjectileFlight::TickProjectile(ProjectileRec &p, int n) {
   // The shot's box is read from its record; the sprite is only looked up, to learn that it still
   // exists, and written when the shot moves. The views hold until a shot is attended.
-  Sprite *shot;
-  const auto family = static_cast<std::size_t>(p.Sprite.family); // no sprite (-1) wraps beyond
-  if (family < views_.size()) {
-    const SpriteWorld::FamilyView &view = views_[family];
-    const auto i = static_cast<std::size_t>(p.Sprite.instance); // negative wraps beyond
-    if (i >= view.size || view.exists[i] == 0) {
-      return false;
-    }
-    shot = view.sprites + i;
-  } else if (p.Sprite.IsNone() || (shot = FindOutsideViews(p.Sprite)) == nullptr) {
+  Sprite *shot = FindInViews(p.Sprite);
+  if (shot == nullptr) {
     return false;
   }
   // Until the grid is built the lasers' plane is marked everywhere: the first laser is attended
