@@ -32,4 +32,10 @@ inline float ReachedTop(float top, float reach) {
   return top - reach - (1 + std::fabs(top) * 0x1p-20f);
 }
 
+// The rightmost left of a shot at least narrowest wide (0 or more) that a box whose right is
+// right holds within its width. The slack covers the rounding of left + width in the exact test.
+inline float NarrowedRight(float right, float narrowest) {
+  return right - narrowest + (1 + (std::fabs(right) + narrowest) * 0x1p-20f);
+}
+
 } // namespace brakmoor

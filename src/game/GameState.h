@@ -74,6 +74,7 @@ struct ProjectileRec {
   float Top = 0;
   float Width = 0;
   float Height = 0;
+  float Step = 0; // Velocity as the flight adds it to Top, written beside it at launch
 };
 
 // A set of projectile slots. The tick visits only the slots in flight (ActiveSlots), in slot

@@ -76,22 +76,42 @@ public:
     // boxes never met to whole blocks, so that a cell of up to a block is scanned without a
     // branch on how many it holds.
     const auto cells = static_cast<std::size_t>(cols_ * rows_);
-    starts_.assign(cells + 1, 0);
+    starts_.resize(cells + 1);
+    starts_[0] = 0;
+    // Each cell's count, from a table of differences one column and one row wider than the grid:
+    // a box adds one at its first cell, takes one away past its last column and below its last
+    // row, and adds one back past both. Sums along each row and then down each column give how
+    // many boxes cover a cell. A box of no cells (an end before its start) adds nothing.
+    const auto stride = static_cast<std::size_t>(cols_ + 1);
+    diff_.assign(stride * static_cast<std::size_t>(rows_ + 1), 0);
     for (const Span &b : spans_) {
-      for (int r = b.row0; r <= b.row1; ++r) {
-        std::uint32_t *row = starts_.data() + 1 + static_cast<std::size_t>(r * cols_);
-        for (int c = b.col0; c <= b.col1; ++c) {
-          ++row[c];
-        }
-      }
+      const std::int32_t some = (b.col0 <= b.col1) & (b.row0 <= b.row1);
+      std::int32_t *const first = diff_.data() + static_cast<std::size_t>(b.row0) * stride;
+      std::int32_t *const below = diff_.data() + static_cast<std::size_t>(b.row1 + 1) * stride;
+      const auto c0 = static_cast<std::size_t>(b.col0);
+      const auto c1 = static_cast<std::size_t>(b.col1) + 1;
+      first[c0] += some;
+      first[c1] -= some;
+      below[c0] -= some;
+      below[c1] += some;
     }
-    // Counted one place up; summed in place, each cell's count rounded up to whole blocks, of
-    // four when no cell holds more (sparse enemies), else of eight.
+    // Counted one place up.
     std::uint32_t *const count = starts_.data() + 1;
     std::uint32_t most = 0;
-    for (std::size_t c = 0; c < cells; ++c) {
-      most = std::max(most, count[c]);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(rows_); ++r) {
+      std::int32_t *const row = diff_.data() + r * stride;
+      const std::int32_t *const up = r == 0 ? nullptr : row - stride;
+      std::int32_t run = 0;
+      for (std::size_t c = 0; c < static_cast<std::size_t>(cols_); ++c) {
+        run += row[c];
+        row[c] = run + (up != nullptr ? up[c] : 0);
+        const auto n = static_cast<std::uint32_t>(row[c]);
+        count[r * static_cast<std::size_t>(cols_) + c] = n;
+        most = std::max(most, n);
+      }
     }
+    // Summed in place, each cell's count rounded up to whole blocks, of four when no cell holds
+    // more (sparse enemies), else of eight.
     block_ = most <= kSmallBlock ? kSmallBlock : kBlock;
     const std::uint32_t spare = block_ - 1;
     cursor_.resize(cells);
@@ -256,6 +276,7 @@ private:
   std::vector<Box> boxes_; // one never met, then entries_ in order
   std::vector<std::uint32_t> starts_;
   std::vector<std::uint32_t> cursor_;
+  std::vector<std::int32_t> diff_;
   std::vector<std::uint16_t> items_; // places in boxes_
   mutable std::vector<std::uint16_t> merged_;
 };

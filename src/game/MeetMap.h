@@ -3,6 +3,7 @@
 #include "game/Cells.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,25 +37,35 @@ public:
     w_ = W;
     h_ = H;
     // Cells grow on a vast area, so that a cell's bit stays within what the lookup can address;
-    // an area of no size, or of a negative one, is one cell.
-    float cell = kCell;
+    // an area of no size, or of a negative one, is one cell. Columns are narrower than rows:
+    // marking a box costs a turn per row, while a row's columns come a word at a time.
+    float cellX = kCellX;
+    float cellY = kCellY;
     if (!(W >= 0 && H >= 0)) {
       W = H = 0;
     }
-    while (!(W / cell < kMaxCells && H / cell < kMaxCells)) {
-      if (!(cell < 0x1p100f)) { // no number: one cell
+    while (!(W / cellX < kMaxCells)) {
+      if (!(cellX < 0x1p100f)) { // no number: one cell
         W = H = 0;
         break;
       }
-      cell *= 2;
+      cellX *= 2;
     }
-    x_ = CellAxis(originX, W, cell);
-    y_ = CellAxis(originY, H, cell);
+    while (!(H / cellY < kMaxCells)) {
+      if (!(cellY < 0x1p100f)) {
+        W = H = 0;
+        break;
+      }
+      cellY *= 2;
+    }
+    x_ = CellAxis(originX, W, cellX);
+    y_ = CellAxis(originY, H, cellY);
     const int cols = x_.Count();
     const int rows = y_.Count();
     wordsPerRow_ = static_cast<std::size_t>(cols + 63) / 64;
     planeWords_ = wordsPerRow_ * static_cast<std::size_t>(rows);
     words_.assign(planeWords_ * kPlanes, 0);
+    marked_ = {};
     for (std::size_t p = 0; p < kPlanes; ++p) {
       planes_[p].words = words_.data() + p * planeWords_;
     }
@@ -66,16 +77,15 @@ public:
 #endif
   }
 
-  // Clears a plane.
+  // Clears a plane: the rows marked since it was last cleared.
   void Clear(int plane) {
-    std::uint64_t *first = words_.data() + Plane(plane);
-    std::fill(first, first + planeWords_, 0);
-  }
-
-  // Marks every cell of a plane.
-  void MarkAll(int plane) {
-    std::uint64_t *first = words_.data() + Plane(plane);
-    std::fill(first, first + planeWords_, ~std::uint64_t{0});
+    MarkedRows &marked = marked_[Index(plane)];
+    if (marked.first <= marked.last) {
+      std::uint64_t *first = words_.data() + Plane(plane);
+      std::fill(first + static_cast<std::size_t>(marked.first) * wordsPerRow_,
+                first + static_cast<std::size_t>(marked.last + 1) * wordsPerRow_, 0);
+    }
+    marked = MarkedRows{};
   }
 
   // Marks the cells of the closed box [left, right] x [top, bottom].
@@ -84,24 +94,20 @@ public:
     const int c1 = Col(right);
     const int r0 = Row(top);
     const int r1 = Row(bottom);
-    std::uint64_t *first = words_.data() + Plane(plane);
+    Marking(plane, r0, r1);
+    const std::size_t stride = wordsPerRow_;
+    std::uint64_t *const first =
+        words_.data() + Plane(plane) + static_cast<std::size_t>(r0) * stride;
+    std::uint64_t *const last =
+        words_.data() + Plane(plane) + static_cast<std::size_t>(r1) * stride;
     for (int w = c0 >> 6; w <= c1 >> 6; ++w) {
       const int lo = w == c0 >> 6 ? c0 & 63 : 0;
       const int hi = w == c1 >> 6 ? c1 & 63 : 63;
       const std::uint64_t bits = (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
-      std::uint64_t *word = first + static_cast<std::size_t>(w);
-      for (int r = r0; r <= r1; ++r) {
-        word[static_cast<std::size_t>(r) * wordsPerRow_] |= bits;
+      const auto at = static_cast<std::size_t>(w);
+      for (std::uint64_t *row = first; row <= last; row += stride) {
+        row[at] |= bits;
       }
-    }
-  }
-
-  // Marks every cell of the rows from the one of top to the one of bottom.
-  void MarkRows(int plane, float top, float bottom) {
-    std::uint64_t *first = words_.data() + Plane(plane);
-    for (std::size_t r = static_cast<std::size_t>(Row(top));
-         r <= static_cast<std::size_t>(Row(bottom)); ++r) {
-      std::fill(first + r * wordsPerRow_, first + (r + 1) * wordsPerRow_, ~std::uint64_t{0});
     }
   }
 
@@ -115,31 +121,43 @@ public:
     return ((words_[word] >> (c & 63)) & 1U) != 0;
   }
 
-  // The height a plane's boxes reach up above the boxes marked for them: a shot taller than that
-  // may need more wherever it is. Until it is set a plane reaches nowhere.
-  void SetReach(int plane, float reach) {
-    const auto p = static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0);
-    planes_[p].reach = reach;
+  // What a shot must be for a plane's marks to decide about it. Its height must be at most reach,
+  // the height the plane's boxes are marked as reaching up above themselves; its width at least
+  // narrowest, the narrowest shot their marked width allows for; and its top on the near side of
+  // edge: at most edge, or at least edge when fromAbove. Any other shot, and any with a value
+  // that is not a number, may need more wherever it is.
+  struct Usual {
+    float reach = -kInf;
+    float narrowest = kInf;
+    float edge = kInf;
+    bool fromAbove = false;
+  };
+  // Until it is set, and while its reach is not a number, a plane lets no shot through.
+  void SetUsual(int plane, const Usual &usual) {
+    PlaneGate &g = planes_[Index(plane)];
+    g.usual = usual;
 #if defined(__SSE2__)
-    planes_[p].high = _mm_set_ps(reach, 0.0f, kInf, kInf); // the width's sign turned
+    // The width's sign turned, and the top's when the edge is a lowest top.
+    const float top = usual.fromAbove ? -0.0f : 0.0f;
+    g.turn = _mm_set_ps(0.0f, -0.0f, top, 0.0f);
+    g.high =
+        _mm_set_ps(usual.reach, -usual.narrowest, usual.fromAbove ? -usual.edge : usual.edge, kInf);
 #endif
   }
 
   // Whether a shot whose box is the four floats at box (left, top, width, height, one after the
   // other) may need more than moving, as far as the plane (below kPlanes, not negative) can
-  // tell: its width is below 0, its height above the plane's reach or not a number, or its
-  // top-left corner may lie in a marked cell. A corner with a coordinate that is not a number
-  // counts too. With SSE2 the four values are taken in one piece.
+  // tell: it is not as the plane's Usual asks, or its top-left corner may lie in a marked cell.
+  // With SSE2 the four values are taken in one piece.
   bool MayBox(int plane, const void *box) const {
     const PlaneGate &g = planes_[static_cast<std::size_t>(plane)];
 #if defined(__SSE2__)
     __m128 v;
     std::memcpy(&v, box, sizeof v);
-    // With the width's sign turned, one compare tests all four: no number fails it.
-    v = _mm_xor_ps(v, _mm_set_ps(0.0f, -0.0f, 0.0f, 0.0f));
-    const int usual = _mm_movemask_ps(_mm_cmple_ps(v, g.high));
-    // max takes its second operand when the first is NaN: 0. The width and height lanes clamp
-    // to 0, so the cell's bit is column + row * bits per row, in one multiply-add.
+    // With the signs turned, one compare tests all four: no number fails it.
+    const int usual = _mm_movemask_ps(_mm_cmple_ps(_mm_xor_ps(v, g.turn), g.high));
+    // max takes its second operand when the first is NaN: 0. Only the column and row lanes
+    // count: the cell's bit is column + row * bits per row, in one multiply-add.
     const __m128 scaled = _mm_mul_ps(_mm_sub_ps(v, origin_), perCell_);
     const __m128i cell = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), last_));
     const auto bit = static_cast<std::uint32_t>(
@@ -148,21 +166,32 @@ public:
 #else
     float b[4];
     std::memcpy(b, box, sizeof b);
-    const bool usual = (b[2] >= 0) & (b[3] <= g.reach) & (b[0] == b[0]) & (b[1] == b[1]);
+    const Usual &u = g.usual;
+    const bool usual = (b[2] >= u.narrowest) & (b[3] <= u.reach) & (b[0] == b[0]) &
+                       (u.fromAbove ? b[1] >= u.edge : b[1] <= u.edge);
     return !usual | May(plane, b[0], b[1]);
 #endif
   }
 
 private:
   static constexpr float kInf = std::numeric_limits<float>::infinity();
-  static constexpr float kCell = 256;
+  static constexpr float kCellX = 64;
+  static constexpr float kCellY = 256;
   static constexpr float kMaxCells = 4096; // along either axis
 
   int Col(float x) const { return x_.Of(x); }
   int Row(float y) const { return y_.Of(y); }
-  // The plane's first word; a plane out of range counts as the first.
-  std::size_t Plane(int plane) const {
-    return static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0) * planeWords_;
+  // A plane out of range counts as the first.
+  static std::size_t Index(int plane) {
+    return static_cast<std::size_t>(plane >= 0 && plane < kPlanes ? plane : 0);
+  }
+  // The plane's first word.
+  std::size_t Plane(int plane) const { return Index(plane) * planeWords_; }
+  // Widens the rows a plane has marked to take in rows r0 to r1.
+  void Marking(int plane, int r0, int r1) {
+    MarkedRows &marked = marked_[Index(plane)];
+    marked.first = std::min(marked.first, r0);
+    marked.last = std::max(marked.last, r1);
   }
 
   float originX_ = 0; // the area as last shaped
@@ -174,16 +203,24 @@ private:
   std::size_t wordsPerRow_ = 1;
   std::size_t planeWords_ = 1;
   std::vector<std::uint64_t> words_;
-  // What the gate test reads of a plane: its reach and its first word.
+  // What the gate test reads of a plane: its Usual and its first word.
   struct PlaneGate {
 #if defined(__SSE2__)
-    // The highest usual left, top, width with its sign turned, and height.
+    // The signs turned before the compare, and the highest usual left, top, width and height
+    // with them turned.
+    __m128 turn = _mm_setzero_ps();
     __m128 high = _mm_set1_ps(-kInf);
 #endif
     const std::uint64_t *words = nullptr;
-    float reach = -kInf;
+    Usual usual;
   };
   PlaneGate planes_[kPlanes];
+  // The rows a plane has marked since it was last cleared, as a range; none when first > last.
+  struct MarkedRows {
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+  };
+  std::array<MarkedRows, kPlanes> marked_{};
 #if defined(__SSE2__)
   __m128i rowStep_ = _mm_setzero_si128(); // 1 for the column, the bits of a row for the row
   __m128 origin_ = _mm_setzero_ps();

@@ -22,8 +22,9 @@ void ProjectileFlight::TickProjectiles() {
   tickH_ = screen_.Height();
   gates_.Shape(-kGateMargin, -kGateMargin, screen_.Width() + 2 * kGateMargin,
                tickH_ + 2 * kGateMargin);
-  gates_.MarkAll(kLaser); // until the grid is built
-  LoadViews();            // the world may have been replaced since the last pass
+  // Until the grid is built the lasers' plane lets no laser through.
+  gates_.SetUsual(kLaser, MeetMap::Usual{.reach = std::numeric_limits<float>::quiet_NaN()});
+  LoadViews(); // the world may have been replaced since the last pass
   LoadShips();
   // Only the slots in flight are visited, in slot order; a slot that a hit or a level change
   // makes inactive before its turn is not visited. Only a shot attended out of line can change
@@ -58,15 +59,14 @@ inline bool ProjectileFlight::TickProjectile(ProjectileRec &p, int n) {
   if (shot == nullptr) {
     return false;
   }
-  // Until the grid is built the lasers' plane is marked everywhere: the first laser is attended
-  // and builds it.
+  // Until the grid is built every laser is attended: the first one builds it.
   const int velocity = p.Velocity;
   const int gate = static_cast<int>(velocity <= 0); // kLaser or kOther
   if (gates_.MayBox(gate, reinterpret_cast<const char *>(&p) + offsetof(ProjectileRec, Left))) {
     Attend(n, shot);
     return true;
   }
-  p.Top += static_cast<float>(velocity);
+  p.Top += p.Step;
   shot->Top = p.Top;
   moved_ = true;
   return false;
@@ -86,7 +86,7 @@ void ProjectileFlight::AttendShot(int n, Sprite *shot) {
   const int velocity = p.Velocity;
   if (velocity > 0) {
     if (!hitGridBuilt_) {
-      BuildHitGrid(p.Height);
+      BuildHitGrid(p.Width, p.Height);
     }
     const std::uint64_t kills = events_;
     if (!hitGrid_.OutOfReach(p.Left, p.Left + p.Width, p.Top, p.Top + p.Height) && LaserHits(n) &&
@@ -110,7 +110,7 @@ void ProjectileFlight::AttendShot(int n, Sprite *shot) {
   if (velocity > 0 ? p.Top > tickH_ : p.Top < 0) {
     Land(n);
   } else {
-    p.Top += static_cast<float>(velocity);
+    p.Top += p.Step;
     if (shot != nullptr) {
       shot->Top = p.Top;
       moved_ = true;
@@ -140,20 +140,24 @@ void ProjectileFlight::Land(int n) {
   sprites_.Release(state_.Projectiles[n].Sprite);
 }
 
-void ProjectileFlight::BuildHitGrid(float laserHeight) {
+void ProjectileFlight::BuildHitGrid(float laserWidth, float laserHeight) {
   // Lasers are all alike: the first one's height lets every laser look in a single cell.
   hitGrid_.Build(state_, sprites_, screen_.Width(), tickH_, laserHeight);
   hitGridBuilt_ = true;
   gridEvents_ = events_;
-  // The lasers' gates: every filed box as the grid files it, the rows below the screen, and the
-  // first row, where a laser whose top is NaN is looked up.
+  // The lasers' gates: every filed box as the grid files it; a laser below the screen is never
+  // let through. A laser's left lies at least its width inside the right of an enemy it meets,
+  // so the boxes are marked as far as the first laser's width allows, and a narrower laser is
+  // never let through.
+  const float narrowest = laserWidth > 0 && laserWidth < kGateMargin ? laserWidth : 0;
   gates_.Clear(kLaser);
   for (const HitGrid::Entry &e : hitGrid_.Entries()) {
-    MarkGate(kLaser, e.left, e.right, hitGrid_.FiledTop(e.top), e.bottom);
+    MarkGate(kLaser, e.left, NarrowedRight(e.right, narrowest), hitGrid_.FiledTop(e.top), e.bottom);
   }
-  gates_.MarkRows(kLaser, tickH_, std::numeric_limits<float>::infinity());
-  gates_.MarkRows(kLaser, -std::numeric_limits<float>::infinity(), -kGateMargin);
-  gates_.SetReach(kLaser, laserHeight);
+  gates_.SetUsual(kLaser, MeetMap::Usual{.reach = laserHeight,
+                                         .narrowest = narrowest,
+                                         .edge = tickH_,
+                                         .fromAbove = false});
 }
 
 // A box whose top or bottom is NaN overlaps a shot at any height: it is marked over every row.
@@ -178,15 +182,15 @@ void ProjectileFlight::LoadShips() {
     }
   }
   // The other shots' gates: every ship in play, reaching up as high as a shot may be tall and
-  // with the slack for the rounding of top + height, and the rows above the screen. A still shot
-  // (velocity 0) meets no ship but lands above the screen too; a ship's cells only cost it a
-  // look.
+  // with the slack for the rounding of top + height; a shot above the screen is never let
+  // through. A still shot (velocity 0) meets no ship but lands above the screen too; a ship's
+  // cells only cost it a look.
   gates_.Clear(kOther);
   for (const ShipBox &box : ships_) {
     MarkGate(kOther, box.left, box.right, ReachedTop(box.top, kShotReach), box.bottom);
   }
-  gates_.MarkRows(kOther, -std::numeric_limits<float>::infinity(), 0);
-  gates_.SetReach(kOther, kShotReach);
+  gates_.SetUsual(
+      kOther, MeetMap::Usual{.reach = kShotReach, .narrowest = 0, .edge = 0, .fromAbove = true});
 }
 
 // A player laser within reach of the enemies against the shown enemies of the live range, in index

@@ -35,7 +35,7 @@ private:
   [[gnu::noinline]] void LoadShips();
   [[gnu::noinline]] void ShipHit(int k);
   [[gnu::noinline]] void Land(int n);
-  [[gnu::noinline]] void BuildHitGrid(float laserHeight);
+  [[gnu::noinline]] void BuildHitGrid(float laserWidth, float laserHeight);
   void MarkGate(int plane, float left, float right, float top, float bottom);
   [[gnu::noinline]] void LoadViews();
   // The sprite of a shot, or nullptr when it does not exist; does not mark the world changed.
@@ -80,8 +80,9 @@ private:
   bool hitGridBuilt_ = false;
   // Where a shot may need more than moving, one plane per kind: a laser may meet an enemy or
   // leave the screen at the bottom, an enemy shot may be over a ship or leave at the top. A shot
-  // that stands in an unmarked cell with its top-left corner, no narrower than 0 and no taller
-  // than its plane reaches up, only moves.
+  // that stands in an unmarked cell with its top-left corner, and is as its plane's Usual asks
+  // (on the screen's side of the edge it leaves by, no narrower and no taller than the plane
+  // allows for), only moves.
   static constexpr int kLaser = 0; // flying down, velocity above 0
   static constexpr int kOther = 1; // the enemies' shots, flying up, and any still shot
   static constexpr float kGateMargin = 2048;

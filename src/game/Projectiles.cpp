@@ -39,6 +39,7 @@ void ProjectilePool::LaunchProjectile(const SpriteRef &sprite, Int16 left, Int16
   ProjectileRec &slot = s.Projectiles[s.ProjectileCursor];
   s.SetProjectileSprite(s.ProjectileCursor, sprite);
   slot.Velocity = velocity;
+  slot.Step = static_cast<float>(velocity.Get());
   slot.Left = shown.Left;
   slot.Top = shown.Top;
   slot.Width = shown.Width;

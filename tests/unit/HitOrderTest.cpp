@@ -13,7 +13,7 @@ namespace {
 
 struct Laser {
   int slot;
-  float left, top, height;
+  float left, top, width, height;
 };
 
 // The reference: every active laser in slot order against every enemy of the live range in index
@@ -32,7 +32,7 @@ Expected FullScan(const std::vector<Sprite> &enemies, std::vector<int> hitPoints
     bool active = true;
     for (std::size_t i = 0; i < enemies.size(); ++i) {
       const Sprite &e = enemies[i];
-      if (!shown[i] || !(e.Left < l.left) || !(e.Left + e.Width > l.left + 75) ||
+      if (!shown[i] || !(e.Left < l.left) || !(e.Left + e.Width > l.left + l.width) ||
           l.top + l.height < e.Top || l.top > e.Top + e.Height) {
         continue;
       }
@@ -49,14 +49,18 @@ Expected FullScan(const std::vector<Sprite> &enemies, std::vector<int> hitPoints
 }
 
 TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
-  // Below and above the grid's plain-scan limit, bunched, and spread apart on a lattice, where no
-  // cell holds more than four enemies.
+  // Below and above the grid's plain-scan limit, bunched (now and then an enemy of a width or
+  // height below zero), and spread apart on a lattice, where no cell holds more than four enemies;
+  // and lasers lined up at every twip just inside the right edges of a lattice, where a laser
+  // narrower than the first still meets an enemy.
   struct Case {
     int enemyCount;
     bool lattice;
+    bool edges;
   };
-  for (const auto [enemyCount, lattice] :
-       {Case{5, false}, Case{30, false}, Case{200, false}, Case{48, true}}) {
+  for (const auto [enemyCount, lattice, edges] :
+       {Case{5, false, false}, Case{30, false, false}, Case{200, false, false},
+        Case{48, true, false}, Case{25, true, true}}) {
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
       test::Scene t;
       Random rnd(seed * 977 + static_cast<std::uint32_t>(enemyCount));
@@ -73,19 +77,35 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
         }
         const int j = t.AddEnemy(type, left, top, 0);
         t.state().Enemies[j].HitPoints = 1 + static_cast<int>(rnd.Rnd() * 3);
+        if (!lattice && i % 13 == 6) {
+          t.sprites().Edit(t.state().Enemies[j].Sprite).Width = -2500; // no laser fits in it
+        }
+        if (!lattice && i % 13 == 9) {
+          t.sprites().Edit(t.state().Enemies[j].Sprite).Height = -3000; // nor overlaps it
+        }
         boxes.push_back(t.EnemySprite(j));
         hitPoints.push_back(t.state().Enemies[j].HitPoints);
       }
       std::vector<Laser> lasers;
       for (int k = 0; k < 400; ++k) {
-        const float left = std::floor(rnd.Rnd() * 16400) - 500;
-        const float top = std::floor(rnd.Rnd() * 9000) + 2000;
-        // Now and then a laser taller than the first, which every other laser is like.
+        // Now and then a laser taller, narrower or wider than the first, which most lasers are
+        // like.
         const float height = k % 9 == 4 ? 2600 : 390;
+        const float width = k % 7 == 3 ? 40 : k % 7 == 5 ? 130 : 75;
+        float left = std::floor(rnd.Rnd() * 16400) - 500;
+        float top = std::floor(rnd.Rnd() * 9000) + 2000;
+        if (edges) {
+          const Sprite &box = boxes[static_cast<std::size_t>(k % enemyCount)];
+          left = box.Left + box.Width - width - 1 - static_cast<float>(k / enemyCount);
+          top = box.Top + 100;
+        }
         const int slot = t.AddPlayerLaser(left, top);
-        t.sprites().Edit(t.state().Projectiles[slot].Sprite).Height = height;
+        Sprite &sprite = t.sprites().Edit(t.state().Projectiles[slot].Sprite);
+        sprite.Width = width;
+        sprite.Height = height;
+        t.state().Projectiles[slot].Width = width;
         t.state().Projectiles[slot].Height = height;
-        lasers.push_back(Laser{slot, left, top, height});
+        lasers.push_back(Laser{slot, left, top, width, height});
       }
       const Expected expected = FullScan(boxes, hitPoints, lasers);
       t.PlaceShip(0, -5000, 0); // out of line with every enemy: no random event in the pass
@@ -104,7 +124,8 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
 }
 
 // A map says "may" for every point of a marked box, whatever area it is shaped over: a vast or
-// unmeasurable area coarsens its cells rather than overflow them.
+// unmeasurable area coarsens its cells rather than overflow them. Anywhere, it says "may" for a
+// shot that is not as the plane's Usual asks.
 TEST(MeetMap, APointInAMarkedBoxMayMeetItOverAnyArea) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -112,19 +133,40 @@ TEST(MeetMap, APointInAMarkedBoxMayMeetItOverAnyArea) {
     MeetMap map;
     map.Shape(-2048, -2048, size, size);
     map.Clear(0);
-    map.SetReach(0, 500);
-    map.Mark(0, 10000, 11000, 20000, 20300);
-    for (const float x : {10000.0f, 10500.0f, 11000.0f}) {
-      for (const float y : {20000.0f, 20150.0f, 20300.0f}) {
-        const float box[4] = {x, y, 75, 390};
-        EXPECT_TRUE(map.MayBox(0, box)) << size << ": " << x << ", " << y;
+    map.Clear(1);
+    // Plane 0 as the lasers' (tops at most an edge), plane 1 as the other shots' (at least one).
+    map.SetUsual(0, MeetMap::Usual{.reach = 500, .narrowest = 50, .edge = 25000});
+    map.SetUsual(1, MeetMap::Usual{.reach = 500, .narrowest = 0, .edge = 0, .fromAbove = true});
+    for (const int plane : {0, 1}) {
+      map.Mark(plane, 10000, 11000, 20000, 20300);
+      for (const float x : {10000.0f, 10500.0f, 11000.0f}) {
+        for (const float y : {20000.0f, 20150.0f, 20300.0f}) {
+          const float box[4] = {x, y, 75, 390};
+          EXPECT_TRUE(map.MayBox(plane, box)) << size << ": " << x << ", " << y;
+        }
       }
-    }
-    const float tall[4] = {500, 500, 75, 600}; // taller than the plane reaches
-    EXPECT_TRUE(map.MayBox(0, tall)) << size;
-    if (size > 0 && size < 1e7f) { // cells fine enough to tell a far point apart
-      const float far[4] = {500, 500, 75, 390};
-      EXPECT_FALSE(map.MayBox(0, far)) << size;
+      struct Unusual {
+        float box[4];
+        const char *what;
+      };
+      for (const Unusual &shot :
+           {Unusual{{500, 500, 75, 600}, "taller than the plane reaches"},
+            Unusual{{500, 500, 75, nan}, "of no height"}, Unusual{{500, nan, 75, 390}, "of no top"},
+            Unusual{{500, plane == 0 ? 26000.0f : -10.0f, 75, 390}, "beyond the edge"}}) {
+        EXPECT_TRUE(map.MayBox(plane, shot.box))
+            << size << ", plane " << plane << ": " << shot.what;
+      }
+      const float narrow[4] = {500, 500, 40, 390}; // narrower than plane 0 allows for
+      if (plane == 0) {
+        EXPECT_TRUE(map.MayBox(plane, narrow)) << size;
+      }
+      if (size > 0 && size < 1e7f) { // cells fine enough to tell a far point apart
+        const float far[4] = {500, 500, 75, 390};
+        EXPECT_FALSE(map.MayBox(plane, far)) << size << ", plane " << plane;
+        if (plane == 1) {
+          EXPECT_FALSE(map.MayBox(plane, narrow)) << size;
+        }
+      }
     }
   }
 }

@@ -206,6 +206,9 @@ TEST(Tick, AShotLandsOncePastTheEdgeOfTheScreenItFliesTo) {
         Case{false, 0, false}, Case{false, -0.5f, true}, Case{false, 5000, false}}) {
     Scene t;
     t.PlaceShip(0, 3000, 300);
+    if (c.laser) {
+      t.AddPlayerLaser(12000, 5000); // flies first: the laser under test meets the pass as built
+    }
     const int n = c.laser ? t.AddPlayerLaser(9000, 5000)
                           : PlaceEnemyShot(t, t.AddEnemy(0, 20000, 9000, 0), 9000, 5000, 150);
     ProjectileRec &p = t.state().Projectiles[n];
