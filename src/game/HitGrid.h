@@ -47,7 +47,12 @@ public:
       if (e == nullptr || !e->Visible) {
         continue;
       }
-      const Entry entry{i, e->Left, e->Left + e->Width, e->Top, e->Top + e->Height};
+      // A top or bottom that is no number passes every height test, as an endless one does:
+      // the box is kept and filed as endless, over every row.
+      const float top = e->Top;
+      const float bottom = e->Top + e->Height;
+      const Entry entry{i, e->Left, e->Left + e->Width, top == top ? top : -kInf,
+                        bottom == bottom ? bottom : kInf};
       reach_.left = std::min(reach_.left, entry.left);
       reach_.right = std::max(reach_.right, entry.right);
       reach_.top = std::min(reach_.top, entry.top);

@@ -83,6 +83,12 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
         if (!lattice && i % 13 == 9) {
           t.sprites().Edit(t.state().Enemies[j].Sprite).Height = -3000; // nor overlaps it
         }
+        if (!lattice && i % 13 == 11) {
+          // A top that is no number overlaps a laser at any height; the enemy outlives the tick.
+          t.sprites().Edit(t.state().Enemies[j].Sprite).Top =
+              std::numeric_limits<float>::quiet_NaN();
+          t.state().Enemies[j].HitPoints = 1000;
+        }
         boxes.push_back(t.EnemySprite(j));
         hitPoints.push_back(t.state().Enemies[j].HitPoints);
       }
