@@ -127,7 +127,7 @@ public:
   // edge: at most edge, or at least edge when fromAbove. Any other shot, and any with a value
   // that is not a number, may need more wherever it is.
   struct Usual {
-    float reach = -kInf;
+    float reach = kNaN;
     float narrowest = kInf;
     float edge = kInf;
     bool fromAbove = false;
@@ -175,6 +175,7 @@ public:
 
 private:
   static constexpr float kInf = std::numeric_limits<float>::infinity();
+  static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   static constexpr float kCellX = 64;
   static constexpr float kCellY = 256;
   static constexpr float kMaxCells = 4096; // along either axis
@@ -209,7 +210,7 @@ private:
     // The signs turned before the compare, and the highest usual left, top, width and height
     // with them turned.
     __m128 turn = _mm_setzero_ps();
-    __m128 high = _mm_set1_ps(-kInf);
+    __m128 high = _mm_set1_ps(kNaN);
 #endif
     const std::uint64_t *words = nullptr;
     Usual usual;

@@ -140,6 +140,8 @@ TEST(MeetMap, APointInAMarkedBoxMayMeetItOverAnyArea) {
     map.Shape(-2048, -2048, size, size);
     map.Clear(0);
     map.Clear(1);
+    const float anywhere[4] = {500, 500, 75, 390};
+    EXPECT_TRUE(map.MayBox(0, anywhere)) << size << ": a plane not set yet lets nothing through";
     // Plane 0 as the lasers' (tops at most an edge), plane 1 as the other shots' (at least one).
     map.SetUsual(0, MeetMap::Usual{.reach = 500, .narrowest = 50, .edge = 25000});
     map.SetUsual(1, MeetMap::Usual{.reach = 500, .narrowest = 0, .edge = 0, .fromAbove = true});
