@@ -41,22 +41,17 @@ public:
     // marking a box costs a turn per row, while a row's columns come a word at a time.
     float cellX = kCellX;
     float cellY = kCellY;
-    if (!(W >= 0 && H >= 0)) {
+    const auto grow = [](float length, float &cell) {
+      while (!(length / cell < kMaxCells)) {
+        if (!(cell < 0x1p100f)) {
+          return false; // no number
+        }
+        cell *= 2;
+      }
+      return true;
+    };
+    if (!(W >= 0 && H >= 0) || !grow(W, cellX) || !grow(H, cellY)) {
       W = H = 0;
-    }
-    while (!(W / cellX < kMaxCells)) {
-      if (!(cellX < 0x1p100f)) { // no number: one cell
-        W = H = 0;
-        break;
-      }
-      cellX *= 2;
-    }
-    while (!(H / cellY < kMaxCells)) {
-      if (!(cellY < 0x1p100f)) {
-        W = H = 0;
-        break;
-      }
-      cellY *= 2;
     }
     x_ = CellAxis(originX, W, cellX);
     y_ = CellAxis(originY, H, cellY);

@@ -50,9 +50,9 @@ Expected FullScan(const std::vector<Sprite> &enemies, std::vector<int> hitPoints
 
 TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
   // Below and above the grid's plain-scan limit, bunched (now and then an enemy of a width or
-  // height below zero), and spread apart on a lattice, where no cell holds more than four enemies;
-  // and lasers lined up at every twip just inside the right edges of a lattice, where a laser
-  // narrower than the first still meets an enemy.
+  // height below zero, or of a top that is no number), and spread apart on a lattice, where no
+  // cell holds more than four enemies; and lasers lined up at every twip just inside the right
+  // edges of a lattice, where a laser narrower than the first still meets an enemy.
   struct Case {
     int enemyCount;
     bool lattice;
