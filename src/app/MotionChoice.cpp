@@ -1,6 +1,6 @@
 #include "app/MotionChoice.h"
 
-#include "lobby/ChatLogin.h"
+#include "common/SettingsKeys.h"
 #include "platform/Services.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SettingsKeys.h"
 #include "platform/Services.h"
 
 #include <functional>
@@ -9,10 +10,6 @@ namespace brakmoor {
 
 class ChatBox;
 class Random;
-
-inline constexpr char kSettingsApp[] = "Brakmoor";
-inline constexpr char kSettingsSection[] = "General";
-inline constexpr char kSettingsNickKey[] = "PlayerName";
 
 // What the login rules do with the login window.
 class ChatLoginView : public WindowControl {

@@ -1,7 +1,7 @@
 // Frames between ticks on the virtual clock: where each sprite is drawn while the rules keep
 // their 50 ms tick, and which sprites are drawn where they are rather than part of the way.
 #include "app/MotionChoice.h"
-#include "lobby/ChatLogin.h"
+#include "common/SettingsKeys.h"
 #include "support/Scene.h"
 
 #include <gtest/gtest.h>
