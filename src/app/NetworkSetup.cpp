@@ -126,6 +126,8 @@ void NetworkSetup::Create() {
   tmrNetError_->SetEnabled(true);
 }
 
+bool NetworkSetup::ErrorBannerWaiting() const { return tmrNetError_->Enabled(); }
+
 void NetworkSetup::ErrorTimerFired() {
   tmrNetError_->SetEnabled(false);
   if (errorBanner_ != nullptr) {

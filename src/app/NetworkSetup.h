@@ -49,6 +49,9 @@ public:
   void ShowNetworkDialog();
 
   Timer &TmrNetError() { return *tmrNetError_; }
+  // The banner's wait: running, and its end (the timer's, or a pad's A before it).
+  bool ErrorBannerWaiting() const;
+  void ErrorTimerFired();
 
   // Windows, loaded on their first showing; set by the user interface or a test.
   std::function<WindowControl &()> loadNetworkDialog;
@@ -64,7 +67,6 @@ public:
 private:
   WindowControl &NetworkDialog();
   WindowControl &ConnectDialog();
-  void ErrorTimerFired();
 
   GameState &state_;
   SpriteWorld &sprites_;

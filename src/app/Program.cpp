@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/PadOptions.h"
 #include "game/Sprites.h"
 
 namespace brakmoor {
@@ -49,6 +50,25 @@ Program::Program(Platform &p, ProgramConfig c)
   // chatter is talking.
   sound.voiceTalking = [this] { return chatter.Active; };
   players.pads = &pads;
+  // Each game starts with the pads' presses so far dropped and with the choices stored now.
+  game.starting = [this] {
+    pads.Flush();
+    const PadOptions options = ReadPadOptions(platform.settings, arguments);
+    pads.SetDevices(options.devices);
+    pads.SetRumble(options.rumble);
+  };
+  hits.onShipHit = [this](int k, bool destroyed) { pads.ShipHit(k, destroyed); };
+  // A's press ends the network error banner's wait; every other press outside a game goes to the
+  // window with the focus.
+  pads.onNavigate = [this](Gamepad::Button button) {
+    if (button == Gamepad::Button::A && network.ErrorBannerWaiting()) {
+      network.ErrorTimerFired();
+      return;
+    }
+    if (padNavigation) {
+      padNavigation(button);
+    }
+  };
   game.showTitle = [this] {
     pads.GameEnded();
     title.ShowTitle();

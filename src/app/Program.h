@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace brakmoor {
 
@@ -75,6 +76,11 @@ public:
   // Frames between ticks: the tick's timer brackets each tick for the sprite world and stamps it
   // here; the game window asks it how far between two ticks a frame is.
   FramePacer motion;
+
+  // Pad presses outside a game, as keys to the window with the focus; set by the user interface.
+  std::function<void(Gamepad::Button)> padNavigation;
+  // The command line, for the pads' choices it sets for this run; set by main.
+  std::vector<std::string> arguments;
 
   float W() const { return platform.screen.Width(); }
   float H() const { return platform.screen.Height(); }

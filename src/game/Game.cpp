@@ -76,6 +76,9 @@ void Game::StartGame(const std::string &server_addr) {
   SpriteWorld &world = sprites_;
   const float W = seams_.screen.Width();
 
+  if (starting) {
+    starting();
+  }
   random_.Seed(static_cast<std::uint32_t>(seams_.clock.SecondsSinceMidnight()));
   LoadWindow();
   window_->Show();

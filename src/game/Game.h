@@ -93,6 +93,8 @@ public:
 
   // The title comes back when a game ends; wired by the program object.
   std::function<void()> showTitle;
+  // A game is about to start, before anything of it is set up; wired by the program object.
+  std::function<void()> starting;
   // Create the game window on its first showing, and the level-up banner on its first showing;
   // set by the user interface (or a test).
   std::function<WindowControl &()> loadWindow;

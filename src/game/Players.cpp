@@ -39,19 +39,29 @@ void PlayerControl::HandlePlayerKeys() {
     pads->Tick();
   }
   HandlePlayerKeys(0);
-  if (pads != nullptr && pads->DrivesInsteadOfMouse(1)) {
+  if (pads != nullptr && (pads->KeyboardShip() == 1 || pads->Drives(1))) {
     HandlePlayerKeys(1);
   }
 }
 
-// Player k's keys: the arrows and Space for player 0, and for each player the pads that hold
-// them. (A pad steers player 1 only in a game at one computer, where nothing is sent.)
+int PlayerControl::KeyboardShip() const { return pads != nullptr ? pads->KeyboardShip() : 0; }
+
+int PlayerControl::MouseShip() const {
+  if (pads != nullptr) {
+    return pads->MouseShip();
+  }
+  return state_.GameMode.LocalTwoPlayer ? 1 : 0;
+}
+
+// Player k's keys: the arrows and Space where the keyboard plays ship k (ship 0 unless the device
+// choice says otherwise), and for each player the pads that drive it. (Ship 1 is steered from
+// this computer only in a game at one computer, where nothing is sent.)
 void PlayerControl::HandlePlayerKeys(int k) {
   const PlayerRec &p = state_.Players[k];
   if (!p.Alive) {
     return;
   }
-  const PadKeys keys(k == 0 ? &keyboard_ : nullptr, pads, k);
+  const PadKeys keys(KeyboardShip() == k ? &keyboard_ : nullptr, pads, k);
   SpriteWorld &world = sprites_;
   if (keys.IsDown(Keyboard::Key::Space)) {
     RunStep([&] { PlayerFire(k); });
@@ -88,13 +98,16 @@ void PlayerControl::MouseMove(float x, float y) {
   if (!ticking()) {
     return;
   }
-  const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
-  const bool padInstead = pads != nullptr && pads->DrivesInsteadOfMouse(k);
+  // A mouse that steers no ship (a pad in its place, or another device chosen) still follows the
+  // pointer, so that it takes over without a jump.
+  const int mouseShip = MouseShip();
+  const int k = mouseShip < 0 ? 0 : mouseShip;
+  const bool steers = mouseShip >= 0;
   const float W = screen_.Width();
   const float H = screen_.Height();
   const Screen &screen = screen_;
   const int tpp = screen.TwipsPerPixel();
-  if (s.Players[k].Alive && !padInstead) {
+  if (steers && s.Players[k].Alive) {
     SpriteWorld &world = sprites_;
     Sprite &ship = world.Edit(s.Players[k].Sprite);
     const float oldLeft = ship.Left;
@@ -130,8 +143,8 @@ void PlayerControl::MouseDown() {
   if (!ticking()) {
     return;
   }
-  const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
-  if (s.Players[k].Alive && !(pads != nullptr && pads->DrivesInsteadOfMouse(k))) {
+  const int k = MouseShip();
+  if (k >= 0 && s.Players[k].Alive) {
     RunStep([&] { PlayerFire(k); });
   }
 }

@@ -36,6 +36,9 @@ public:
   void PlayerFire(int k);
   void LaunchPlayerLaser(int k, Int16 x, Int16 y);
   void SendPlayerPosition();
+  // The ship the keyboard and the mouse steer now, or -1 for none.
+  int KeyboardShip() const;
+  int MouseShip() const;
 
   // Whether the game's tick runs: the mouse does nothing while it stands; wired by the program
   // object.

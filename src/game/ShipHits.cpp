@@ -30,6 +30,9 @@ void ShipHits::PlayerHit(int k) {
 void ShipHits::ApplyPlayerHit(int k, int r) {
   if (r == 0) {
     state_.Players[k].Damaged = true;
+    if (onShipHit) {
+      onShipHit(k, false);
+    }
   } else {
     KillPlayer(k);
   }
@@ -66,6 +69,9 @@ void ShipHits::KillPlayer(int k) {
   });
   if (k == 0) {
     link_.Send(link::DiedLine());
+  }
+  if (onShipHit) {
+    onShipHit(k, true);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace brakmoor {
 
 class Link;
@@ -19,6 +21,9 @@ public:
   // The hit's outcome once drawn: 0 damages, anything else kills.
   void ApplyPlayerHit(int k, int r);
   void KillPlayer(int k);
+
+  // Ship k was damaged (false) or destroyed (true); wired by the program object.
+  std::function<void(int k, bool destroyed)> onShipHit;
 
 private:
   GameState &state_;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace brakmoor {
 
@@ -10,9 +12,9 @@ namespace brakmoor {
 // Poll, which takes in what the pads did since the last call.
 class Gamepad {
 public:
-  enum class Button { A, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight };
-  // Sticks run from -32768 to 32767, right and down positive; the trigger from 0 to 32767.
-  enum class Axis { LeftX, LeftY, RightTrigger };
+  enum class Button { A, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, B, X, Y };
+  // Sticks run from -32768 to 32767, right and down positive; the triggers from 0 to 32767.
+  enum class Axis { LeftX, LeftY, RightTrigger, LeftTrigger };
   static constexpr int kSlots = 2;
   static constexpr int kAxisMax = 32767;
 
@@ -21,6 +23,20 @@ public:
   virtual bool Present(int slot) const = 0;
   virtual bool IsDown(int slot, Button button) const = 0;
   virtual int Position(int slot, Axis axis) const = 0;
+
+  // Shakes the pad in the slot: strength 0 to 65535, for ms milliseconds; pads that cannot
+  // rumble ignore it.
+  virtual void Rumble(int slot, int strength, int ms) { (void)slot, (void)strength, (void)ms; }
+  // Tells the pad which player it is (0 or 1, or -1 for none), for the pads that show it with a
+  // light.
+  virtual void SetPlayerIndex(int slot, int player) { (void)slot, (void)player; }
+  // The pad's own name, empty for an empty slot.
+  virtual std::string Name(int slot) const {
+    (void)slot;
+    return {};
+  }
+  // Joysticks plugged in that have no game-controller mapping, by name, each once.
+  virtual std::vector<std::string> Unrecognised() const { return {}; }
 
   // A button went down, during Poll; every press counts, however short.
   std::function<void(int slot, Button button)> onButtonDown;

@@ -21,6 +21,7 @@ constexpr float W = 15360;
 struct Hand {
   std::vector<Button> buttons;
   int x, y, trigger;
+  int leftTrigger = 0;
 };
 
 void Hold(sim::FakeGamepad &pad, int id, const Hand &hand) {
@@ -30,6 +31,7 @@ void Hold(sim::FakeGamepad &pad, int id, const Hand &hand) {
   pad.Move(id, Axis::LeftX, hand.x);
   pad.Move(id, Axis::LeftY, hand.y);
   pad.Move(id, Axis::RightTrigger, hand.trigger);
+  pad.Move(id, Axis::LeftTrigger, hand.leftTrigger);
 }
 
 struct Outcome {
@@ -82,8 +84,13 @@ TEST(Pad, EachControlStepsAndFiresExactlyAsItsKeysDoAndSendsTheSameLines) {
        {{Button::DpadLeft, Button::DpadRight}, 0, 0, 0},
        {Key::Left, Key::Right}},
       {"A", {{Button::A}, 0, 0, 0}, {Key::Space}},
+      {"B", {{Button::B}, 0, 0, 0}, {Key::Space}},
+      {"X", {{Button::X}, 0, 0, 0}, {Key::Space}},
+      {"Y", {{Button::Y}, 0, 0, 0}, {Key::Space}},
       {"trigger past half", {{}, 0, 0, 16384}, {Key::Space}},
       {"trigger at half", {{}, 0, 0, 16383}, {}},
+      {"left trigger past half", {{}, 0, 0, 0, 16384}, {Key::Space}},
+      {"left trigger at half", {{}, 0, 0, 0, 16383}, {}},
       {"Start, Back held", {{Button::Start, Button::Back}, 0, 0, 0}, {}},
       {"stick full left", {{}, -32768, 0, 0}, {Key::Left}},
       {"stick full down", {{}, 0, 32767, 0}, {Key::Down}},
@@ -252,7 +259,7 @@ TEST(PadKeys, StartPausesAndStartOrBackEndsThePause) {
   }
 }
 
-TEST(PadKeys, BackEndsTheGameAndThePadsAreNotReadOnTheTitle) {
+TEST(PadKeys, BackEndsTheGameAndNothingReadsThePadsOnTheTitleUntilReadingStarts) {
   Scene t;
   t.sim.gamepad.Plug(1);
   t.Tick();

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -98,6 +99,13 @@ bool QtMessageBox::CloseOpen() {
   }
   ok->click();
   return true;
+}
+
+std::string PadMappingFile() {
+  const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brakmoor"),
+                           QStringLiteral("Brakmoor"));
+  const QString folder = QFileInfo(settings.fileName()).absolutePath();
+  return (folder + QStringLiteral("/gamecontrollerdb.txt")).toStdString();
 }
 
 std::string QtSettingsStore::Get(const std::string &app, const std::string &section,

@@ -77,6 +77,9 @@ public:
   void ExitNow(int code) override;
 };
 
+// The player's own file of pad mappings, beside the settings file.
+std::string PadMappingFile();
+
 // Every Qt adapter of the program, ready to hand to a program object.
 struct QtPlatform {
   explicit QtPlatform(const std::string &programFolder) : files(programFolder) {}

@@ -20,6 +20,13 @@ struct SdlCalls {
   decltype(&SDL_JoystickInstanceID) JoystickInstanceID = nullptr;
   decltype(&SDL_GameControllerGetButton) GameControllerGetButton = nullptr;
   decltype(&SDL_GameControllerGetAxis) GameControllerGetAxis = nullptr;
+  decltype(&SDL_GameControllerRumble) GameControllerRumble = nullptr;
+  decltype(&SDL_GameControllerSetPlayerIndex) GameControllerSetPlayerIndex = nullptr;
+  decltype(&SDL_GameControllerName) GameControllerName = nullptr;
+  decltype(&SDL_IsGameController) IsGameController = nullptr;
+  decltype(&SDL_JoystickNameForIndex) JoystickNameForIndex = nullptr;
+  decltype(&SDL_GameControllerAddMappingsFromRW) GameControllerAddMappingsFromRW = nullptr;
+  decltype(&SDL_RWFromFile) RWFromFile = nullptr;
 };
 
 template <typename Function> bool Find(void *library, const char *name, Function &function) {
@@ -36,17 +43,25 @@ const SdlCalls *Sdl() {
       return nullptr;
     }
     static SdlCalls c;
-    const bool all = Find(library, "SDL_SetHint", c.SetHint) &&
-                     Find(library, "SDL_InitSubSystem", c.InitSubSystem) &&
-                     Find(library, "SDL_QuitSubSystem", c.QuitSubSystem) &&
-                     Find(library, "SDL_PumpEvents", c.PumpEvents) &&
-                     Find(library, "SDL_PollEvent", c.PollEvent) &&
-                     Find(library, "SDL_GameControllerOpen", c.GameControllerOpen) &&
-                     Find(library, "SDL_GameControllerClose", c.GameControllerClose) &&
-                     Find(library, "SDL_GameControllerGetJoystick", c.GameControllerGetJoystick) &&
-                     Find(library, "SDL_JoystickInstanceID", c.JoystickInstanceID) &&
-                     Find(library, "SDL_GameControllerGetButton", c.GameControllerGetButton) &&
-                     Find(library, "SDL_GameControllerGetAxis", c.GameControllerGetAxis);
+    const bool all =
+        Find(library, "SDL_SetHint", c.SetHint) &&
+        Find(library, "SDL_InitSubSystem", c.InitSubSystem) &&
+        Find(library, "SDL_QuitSubSystem", c.QuitSubSystem) &&
+        Find(library, "SDL_PumpEvents", c.PumpEvents) &&
+        Find(library, "SDL_PollEvent", c.PollEvent) &&
+        Find(library, "SDL_GameControllerOpen", c.GameControllerOpen) &&
+        Find(library, "SDL_GameControllerClose", c.GameControllerClose) &&
+        Find(library, "SDL_GameControllerGetJoystick", c.GameControllerGetJoystick) &&
+        Find(library, "SDL_JoystickInstanceID", c.JoystickInstanceID) &&
+        Find(library, "SDL_GameControllerGetButton", c.GameControllerGetButton) &&
+        Find(library, "SDL_GameControllerGetAxis", c.GameControllerGetAxis) &&
+        Find(library, "SDL_GameControllerRumble", c.GameControllerRumble) &&
+        Find(library, "SDL_GameControllerSetPlayerIndex", c.GameControllerSetPlayerIndex) &&
+        Find(library, "SDL_GameControllerName", c.GameControllerName) &&
+        Find(library, "SDL_IsGameController", c.IsGameController) &&
+        Find(library, "SDL_JoystickNameForIndex", c.JoystickNameForIndex) &&
+        Find(library, "SDL_GameControllerAddMappingsFromRW", c.GameControllerAddMappingsFromRW) &&
+        Find(library, "SDL_RWFromFile", c.RWFromFile);
     return all ? &c : nullptr;
   }();
   return calls;
@@ -68,6 +83,12 @@ SDL_GameControllerButton SdlButton(Gamepad::Button button) {
     return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
   case Gamepad::Button::DpadRight:
     return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+  case Gamepad::Button::B:
+    return SDL_CONTROLLER_BUTTON_B;
+  case Gamepad::Button::X:
+    return SDL_CONTROLLER_BUTTON_X;
+  case Gamepad::Button::Y:
+    return SDL_CONTROLLER_BUTTON_Y;
   }
   return SDL_CONTROLLER_BUTTON_INVALID;
 }
@@ -76,7 +97,8 @@ SDL_GameControllerButton SdlButton(Gamepad::Button button) {
 bool OurButton(Uint8 sdlButton, Gamepad::Button &button) {
   for (Gamepad::Button b :
        {Gamepad::Button::A, Gamepad::Button::Back, Gamepad::Button::Start, Gamepad::Button::DpadUp,
-        Gamepad::Button::DpadDown, Gamepad::Button::DpadLeft, Gamepad::Button::DpadRight}) {
+        Gamepad::Button::DpadDown, Gamepad::Button::DpadLeft, Gamepad::Button::DpadRight,
+        Gamepad::Button::B, Gamepad::Button::X, Gamepad::Button::Y}) {
     if (SdlButton(b) == sdlButton) {
       button = b;
       return true;
@@ -93,6 +115,8 @@ SDL_GameControllerAxis SdlAxis(Gamepad::Axis axis) {
     return SDL_CONTROLLER_AXIS_LEFTY;
   case Gamepad::Axis::RightTrigger:
     return SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  case Gamepad::Axis::LeftTrigger:
+    return SDL_CONTROLLER_AXIS_TRIGGERLEFT;
   }
   return SDL_CONTROLLER_AXIS_INVALID;
 }
@@ -110,7 +134,7 @@ SdlGamepad::~SdlGamepad() {
   Sdl()->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool SdlGamepad::Start() {
+bool SdlGamepad::Start(const std::string &mappingFile) {
   if (started_) {
     return true;
   }
@@ -123,8 +147,16 @@ bool SdlGamepad::Start() {
   Sdl()->SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   // SDL has no window to be focused: pads speak whichever window has the focus.
   Sdl()->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // SDL reads SDL_GAMECONTROLLERCONFIG itself as it comes up; the player's own file of mappings
+  // in the community format comes after it and adds to it.
   if (Sdl()->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     return false; // no pads, and nothing said: the game is played as without them
+  }
+  if (!mappingFile.empty()) {
+    SDL_RWops *file = Sdl()->RWFromFile(mappingFile.c_str(), "rb");
+    if (file != nullptr) {
+      Sdl()->GameControllerAddMappingsFromRW(file, 1); // a bad line is skipped; SDL closes it
+    }
   }
   started_ = true;
   return true;
@@ -141,6 +173,11 @@ void SdlGamepad::Poll() {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Arrived(e.cdevice.which);
+      break;
+    case SDL_JOYDEVICEADDED:
+      if (Sdl()->IsGameController(e.jdevice.which) == SDL_FALSE) {
+        NoteUnrecognised(e.jdevice.which);
+      }
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       Left(e.cdevice.which);
@@ -186,6 +223,17 @@ void SdlGamepad::Left(int instanceId) {
   controllers_[static_cast<std::size_t>(slot)] = nullptr;
 }
 
+void SdlGamepad::NoteUnrecognised(int deviceIndex) {
+  const char *name = Sdl()->JoystickNameForIndex(deviceIndex);
+  const std::string text = name != nullptr ? name : "";
+  for (const std::string &known : unrecognised_) {
+    if (known == text) {
+      return; // named once
+    }
+  }
+  unrecognised_.push_back(text);
+}
+
 SDL_GameController *SdlGamepad::InSlot(int slot) const {
   return slots_.Taken(slot) ? controllers_[static_cast<std::size_t>(slot)] : nullptr;
 }
@@ -200,6 +248,29 @@ bool SdlGamepad::IsDown(int slot, Button button) const {
 int SdlGamepad::Position(int slot, Axis axis) const {
   SDL_GameController *c = InSlot(slot);
   return c != nullptr ? Sdl()->GameControllerGetAxis(c, SdlAxis(axis)) : 0;
+}
+
+void SdlGamepad::Rumble(int slot, int strength, int ms) {
+  SDL_GameController *c = InSlot(slot);
+  if (c == nullptr) {
+    return;
+  }
+  const auto level = static_cast<Uint16>(strength < 0 ? 0 : strength > 65535 ? 65535 : strength);
+  // Both motors alike; a pad without them says no, which changes nothing.
+  Sdl()->GameControllerRumble(c, level, level, static_cast<Uint32>(ms < 0 ? 0 : ms));
+}
+
+void SdlGamepad::SetPlayerIndex(int slot, int player) {
+  SDL_GameController *c = InSlot(slot);
+  if (c != nullptr) {
+    Sdl()->GameControllerSetPlayerIndex(c, player);
+  }
+}
+
+std::string SdlGamepad::Name(int slot) const {
+  SDL_GameController *c = InSlot(slot);
+  const char *name = c != nullptr ? Sdl()->GameControllerName(c) : nullptr;
+  return name != nullptr ? name : "";
 }
 
 } // namespace brakmoor::sdl

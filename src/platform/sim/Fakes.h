@@ -114,8 +114,20 @@ public:
   bool Present(int slot) const override { return slots_.Taken(slot); }
   bool IsDown(int slot, Button button) const override;
   int Position(int slot, Axis axis) const override;
+  void Rumble(int slot, int strength, int ms) override { rumbles.push_back({slot, strength, ms}); }
+  void SetPlayerIndex(int slot, int player) override { playerIndex[slot] = player; }
+  std::string Name(int slot) const override {
+    return Present(slot) ? "Pad " + std::to_string(slots_.IdIn(slot)) : std::string();
+  }
+  std::vector<std::string> Unrecognised() const override { return unrecognised; }
 
   int polls = 0;
+  struct RumbleRec {
+    int slot, strength, ms;
+  };
+  std::vector<RumbleRec> rumbles;
+  std::map<int, int> playerIndex; // by slot, as last told
+  std::vector<std::string> unrecognised;
 
 private:
   enum class Kind { Plug, Unplug, Press, Release, Move };
