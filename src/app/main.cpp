@@ -2,6 +2,7 @@
 #include "app/MotionChoice.h"
 #include "app/Program.h"
 #include "app/Windows.h"
+#include "platform/qt/PadNavigator.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -38,6 +39,11 @@ int main(int argc, char *argv[]) {
     arguments.push_back(argument.toStdString());
   }
   program.motion.SetSmooth(!brakmoor::UseClassicMotion(seams.settings, arguments));
+  program.arguments = arguments;
+  brakmoor::qt::PadNavigator padNavigator;
+  program.padNavigation = [&padNavigator](brakmoor::Gamepad::Button button) {
+    padNavigator.Press(button);
+  };
   QElapsedTimer sinceStart;
   sinceStart.start();
   program.motion.SetClock(
@@ -52,8 +58,12 @@ int main(int argc, char *argv[]) {
   if (!program.title.Load(windows.wndStartup)) {
     return 1;
   }
-  // The pads come up once the title has been painted: they are read only in a game, and a pad
-  // already plugged in is announced by the first reading.
-  QTimer::singleShot(kPadsAfterTitleMs, [&qt] { qt.gamepad.Start(); });
+  // The pads come up once the title has been painted, and are read from then on: on the title
+  // and in its dialogs they move the focus, in a game they steer. A pad already plugged in is
+  // announced by the first reading.
+  QTimer::singleShot(kPadsAfterTitleMs, [&qt, &program] {
+    qt.gamepad.Start(brakmoor::qt::PadMappingFile());
+    program.pads.StartReading();
+  });
   return QApplication::exec();
 }
