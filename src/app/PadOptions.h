@@ -27,4 +27,24 @@ PadOptions ReadPadOptions(SettingsStore &settings, const std::vector<std::string
 // The device a stored value names, or the fallback when it names none.
 Device StoredDevice(SettingsStore &settings, const char *key, Device fallback);
 
+// The stored choices as the settings panel shows them, with a line for each stored value that
+// could not be used (and so gave way to its default).
+struct StoredPadOptions {
+  PadOptions options;
+  std::vector<std::string> problems;
+};
+StoredPadOptions ReadStoredPadOptions(SettingsStore &settings);
+void StorePadOptions(SettingsStore &settings, const PadOptions &options);
+
+// Player k (0 or 1) takes the device; a device the other player had goes to it in exchange, so
+// that no device plays both ships.
+DeviceChoice Choose(DeviceChoice choice, int k, Device device);
+
+// What the panel says of a pad: "Pad 1: <name>, player 2" (at two players on one computer), or
+// "Pad 1: none".
+std::string PadLine(int slot, const std::string &name, const DeviceChoice &choice,
+                    bool pad2Present);
+// What it says of a joystick SDL has no mapping for.
+std::string UnrecognisedLine(const std::string &name, const std::string &mappingFile);
+
 } // namespace brakmoor
