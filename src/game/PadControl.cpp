@@ -19,6 +19,9 @@ using Axis = Gamepad::Axis;
 // The timer's poll is for a tick that stands still (the pause's box, the title): every tick reads
 // the pads itself and starts the timer's period again, so while ticks come the timer never fires.
 constexpr int kPollMs = kTickMs * 3 / 2;
+// Outside a game with no pad plugged in, the reading only waits for one to arrive: the idle
+// title wakes twice a second for it.
+constexpr int kWaitForPadMs = 500;
 // Presses act outside the poll that saw them: a pause's box runs its own event loop, and the
 // poll must go on under it to see the Start that ends it.
 constexpr int kActMs = 1;
@@ -85,6 +88,10 @@ void PadControl::Flush() {
 
 void PadControl::Read() {
   pads_.Poll();
+  const int interval = InGame() || pads_.Present(0) || pads_.Present(1) ? kPollMs : kWaitForPadMs;
+  if (poll_->Interval() != interval) {
+    poll_->SetInterval(interval);
+  }
   for (int slot = 0; slot < Gamepad::kSlots; ++slot) {
     std::uint32_t &stale = stale_[static_cast<std::size_t>(slot)];
     for (Button b : kAll) {

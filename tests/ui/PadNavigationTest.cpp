@@ -40,7 +40,7 @@ struct PadUi : test::TestProgram {
   // Lets the pads be read and the windows answer.
   void Settle() {
     for (int i = 0; i < 4; ++i) {
-      sim.timers.Advance(100);
+      sim.timers.Advance(150);
       QApplication::processEvents();
     }
   }
