@@ -1,6 +1,6 @@
-// The projectile pass finds a laser's enemies through a grid; it must hit exactly what a full
-// scan of the live range in index order would, with the same deaths and kill counts.
-#include "game/MeetMap.h"
+// The projectile pass finds a laser's enemies through the column of its left edge; it must hit
+// exactly what a full scan of the live range in index order would, with the same deaths and kill
+// counts.
 #include "support/Scene.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +48,10 @@ Expected FullScan(const std::vector<Sprite> &enemies, std::vector<int> hitPoints
   return out;
 }
 
-TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
-  // Below and above the grid's plain-scan limit, bunched (now and then an enemy of a width or
-  // height below zero, or of a top that is no number), and spread apart on a lattice, where no
-  // cell holds more than four enemies; and lasers lined up at every twip just inside the right
-  // edges of a lattice, where a laser narrower than the first still meets an enemy.
+TEST(HitOrder, TheColumnsHitWhatAFullScanHits) {
+  // Few and many enemies, bunched (now and then an enemy of a width or height below zero, or of
+  // a top that is no number), and spread apart on a lattice; and lasers lined up at every twip
+  // just inside the right edges of a lattice, on and across the columns' edges.
   struct Case {
     int enemyCount;
     bool lattice;
@@ -125,56 +124,6 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
             << enemyCount << " enemies, seed " << seed << ", laser " << k;
       }
       EXPECT_EQ(t.state().LevelState.KillCount, expected.kills);
-    }
-  }
-}
-
-// A map says "may" for every point of a marked box, whatever area it is shaped over: a vast or
-// unmeasurable area coarsens its cells rather than overflow them. Anywhere, it says "may" for a
-// shot that is not as the plane's Usual asks.
-TEST(MeetMap, APointInAMarkedBoxMayMeetItOverAnyArea) {
-  constexpr float kInf = std::numeric_limits<float>::infinity();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const float size : {32896.0f, 3e6f, 1e9f, 3e38f, kInf, nan, -1e9f}) {
-    MeetMap map;
-    map.Shape(-2048, -2048, size, size);
-    map.Clear(0);
-    map.Clear(1);
-    const float anywhere[4] = {500, 500, 75, 390};
-    EXPECT_TRUE(map.MayBox(0, anywhere)) << size << ": a plane not set yet lets nothing through";
-    // Plane 0 as the lasers' (tops at most an edge), plane 1 as the other shots' (at least one).
-    map.SetUsual(0, MeetMap::Usual{.reach = 500, .narrowest = 50, .edge = 25000});
-    map.SetUsual(1, MeetMap::Usual{.reach = 500, .narrowest = 0, .edge = 0, .fromAbove = true});
-    for (const int plane : {0, 1}) {
-      map.Mark(plane, 10000, 11000, 20000, 20300);
-      for (const float x : {10000.0f, 10500.0f, 11000.0f}) {
-        for (const float y : {20000.0f, 20150.0f, 20300.0f}) {
-          const float box[4] = {x, y, 75, 390};
-          EXPECT_TRUE(map.MayBox(plane, box)) << size << ": " << x << ", " << y;
-        }
-      }
-      struct Unusual {
-        float box[4];
-        const char *what;
-      };
-      for (const Unusual &shot :
-           {Unusual{{500, 500, 75, 600}, "taller than the plane reaches"},
-            Unusual{{500, 500, 75, nan}, "of no height"}, Unusual{{500, nan, 75, 390}, "of no top"},
-            Unusual{{500, plane == 0 ? 26000.0f : -10.0f, 75, 390}, "beyond the edge"}}) {
-        EXPECT_TRUE(map.MayBox(plane, shot.box))
-            << size << ", plane " << plane << ": " << shot.what;
-      }
-      const float narrow[4] = {500, 500, 40, 390}; // narrower than plane 0 allows for
-      if (plane == 0) {
-        EXPECT_TRUE(map.MayBox(plane, narrow)) << size;
-      }
-      if (size > 0 && size < 1e7f) { // cells fine enough to tell a far point apart
-        const float far[4] = {500, 500, 75, 390};
-        EXPECT_FALSE(map.MayBox(plane, far)) << size << ", plane " << plane;
-        if (plane == 1) {
-          EXPECT_FALSE(map.MayBox(plane, narrow)) << size;
-        }
-      }
     }
   }
 }
