@@ -117,14 +117,8 @@ void RunGame(benchmark::State &state, int widthPx, int heightPx, bool twoPlayers
 void BM_GameBusiestTick1080p1P(benchmark::State &state) { RunGame(state, 1920, 1080, false); }
 void BM_GameBusiestTick2160p2P(benchmark::State &state) { RunGame(state, 3840, 2160, true); }
 
-BENCHMARK(BM_GameBusiestTick1080p1P)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameBusiestTick2160p2P)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameBusiestTick1080p1P)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameBusiestTick2160p2P)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace brakmoor::bench

@@ -36,14 +36,16 @@ Program::Program(Platform &p, ProgramConfig c)
   // places only and needs none of that.
   game.tickBegins = [this] {
     if (motion.Smooth()) {
-      sprites.TickBegins();
+      glide.TickBegins(sprites);
     }
   };
   game.tickEnded = [this] {
     if (motion.Smooth()) {
-      sprites.TickEnded();
+      glide.TickEnded(sprites);
+    } else {
+      glide = SpriteGlide{}; // frames draw every sprite where it stands
     }
-    motion.TickEnded(sprites.Moving());
+    motion.TickEnded(glide.Moving());
   };
   // The chatter offers its lines through the sound table; the sound table asks whether the
   // chatter is talking.

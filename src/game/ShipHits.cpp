@@ -51,6 +51,7 @@ void ShipHits::KillPlayer(int k) {
     blast.Left = world.Get(ship).Left;
     blast.Top = world.Get(ship).Top;
     blast.Visible = true;
+    world.Jump(explosion);
   });
   RunStep([&] {
     Sprite &sprite = world.Edit(ship);
@@ -59,6 +60,7 @@ void ShipHits::KillPlayer(int k) {
     } else {
       sprite.Top = -sprite.Height; // just above the screen, still shown
     }
+    world.Jump(ship);
   });
   RunStep([&] {
     const int r = static_cast<int>(IntFloor(random_.Rnd() * 3));

@@ -1,0 +1,83 @@
+#include "platform/SpriteGlide.h"
+
+#include <algorithm>
+
+namespace brakmoor {
+
+SpriteGlide::Track SpriteGlide::StandingAt(const Sprite &s, const SpriteWorld::Life &life) {
+  return Track{life.made, life.jumps, s.Visible, false, s.Left, s.Top, s.Left, s.Top};
+}
+
+void SpriteGlide::TickBegins(const SpriteWorld &world) {
+  // A sprite made since the last tick glides from where it stands as this tick begins.
+  world.ForEachLive([this](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
+    Track &t = TrackOf(ref);
+    if (t.made != life.made) {
+      t = StandingAt(s, life);
+    }
+  });
+}
+
+void SpriteGlide::TickEnded(const SpriteWorld &world) {
+  moving_ = false;
+  world.ForEachLive([this](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
+    Track &t = TrackOf(ref);
+    if (t.made != life.made) {
+      t = StandingAt(s, life); // made in this tick: drawn where it is
+      return;
+    }
+    const bool jumped = t.jumps != life.jumps;
+    t.fromLeft = jumped ? life.jumpLeft : t.toLeft;
+    t.fromTop = jumped ? life.jumpTop : t.toTop;
+    t.partWay = t.shown && s.Visible && (s.Left != t.fromLeft || s.Top != t.fromTop);
+    t.toLeft = s.Left;
+    t.toTop = s.Top;
+    t.shown = s.Visible;
+    t.jumps = life.jumps;
+    moving_ = moving_ || t.partWay;
+  });
+}
+
+std::vector<DrawnSprite> SpriteGlide::Frame(const SpriteWorld &world, float alpha) const {
+  alpha = std::clamp(alpha, 0.0f, 1.0f);
+  std::vector<DrawnSprite> out;
+  world.ForEachLive([&](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
+    if (!s.Visible) {
+      return;
+    }
+    DrawnSprite d{ref, s.Left, s.Top, s.Width, s.Height, s.z};
+    // Followed since the last tick and not jumped since: drawn on its way through that tick.
+    const Track *t = Find(ref);
+    if (t != nullptr && t->made == life.made && t->jumps == life.jumps) {
+      const float a = t->partWay ? alpha : 1.0f;
+      d.Left = t->fromLeft + (t->toLeft - t->fromLeft) * a;
+      d.Top = t->fromTop + (t->toTop - t->fromTop) * a;
+    }
+    out.push_back(d);
+  });
+  std::sort(out.begin(), out.end(), [](const DrawnSprite &a, const DrawnSprite &b) {
+    return a.ref.family != b.ref.family ? a.ref.family < b.ref.family
+                                        : a.ref.instance < b.ref.instance;
+  });
+  return out;
+}
+
+SpriteGlide::Track &SpriteGlide::TrackOf(const SpriteRef &ref) {
+  const auto f = static_cast<std::size_t>(ref.family);
+  const auto n = static_cast<std::size_t>(ref.instance);
+  if (f >= tracks_.size()) {
+    tracks_.resize(f + 1);
+  }
+  if (n >= tracks_[f].size()) {
+    tracks_[f].resize(n + 1);
+  }
+  return tracks_[f][n];
+}
+
+const SpriteGlide::Track *SpriteGlide::Find(const SpriteRef &ref) const {
+  const auto f = static_cast<std::size_t>(ref.family);
+  const auto n = static_cast<std::size_t>(ref.instance);
+  return f < tracks_.size() && n < tracks_[f].size() ? &tracks_[f][n] : nullptr;
+}
+
+} // namespace brakmoor
