@@ -34,6 +34,7 @@ Program::Program(Platform &p, ProgramConfig c)
   // The rules' tick stays as it is; around it the sprite world notes where every sprite was
   // before and after, for the frames drawn until the next tick. Classic motion draws the tick's
   // places only and needs none of that.
+  glide.Prepare(sprites);
   game.tickBegins = [this] {
     if (motion.Smooth()) {
       glide.TickBegins(sprites);
@@ -43,7 +44,7 @@ Program::Program(Platform &p, ProgramConfig c)
     if (motion.Smooth()) {
       glide.TickEnded(sprites);
     } else {
-      glide = SpriteGlide{}; // frames draw every sprite where it stands
+      glide.Forget(); // frames draw every sprite where it stands
     }
     motion.TickEnded(glide.Moving());
   };

@@ -8,34 +8,55 @@ SpriteGlide::Track SpriteGlide::StandingAt(const Sprite &s, const SpriteWorld::L
   return Track{life.made, life.jumps, s.Visible, false, s.Left, s.Top, s.Left, s.Top};
 }
 
+void SpriteGlide::Prepare(const SpriteWorld &world) {
+  tracks_.resize(static_cast<std::size_t>(world.FamilyCount()));
+  for (int f = 0; f < world.FamilyCount(); ++f) {
+    tracks_[static_cast<std::size_t>(f)].resize(world.Slots(f));
+  }
+}
+
 void SpriteGlide::TickBegins(const SpriteWorld &world) {
+  following_ = true;
   // A sprite made since the last tick glides from where it stands as this tick begins.
-  world.ForEachLive([this](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
-    Track &t = TrackOf(ref);
-    if (t.made != life.made) {
-      t = StandingAt(s, life);
-    }
-  });
+  world.ForEachLive(
+      [this, &world](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
+        Track &t = TrackOf(world, ref);
+        if (t.made != life.made) {
+          t = StandingAt(s, life);
+        }
+      });
 }
 
 void SpriteGlide::TickEnded(const SpriteWorld &world) {
   moving_ = false;
-  world.ForEachLive([this](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
-    Track &t = TrackOf(ref);
-    if (t.made != life.made) {
-      t = StandingAt(s, life); // made in this tick: drawn where it is
-      return;
-    }
-    const bool jumped = t.jumps != life.jumps;
-    t.fromLeft = jumped ? life.jumpLeft : t.toLeft;
-    t.fromTop = jumped ? life.jumpTop : t.toTop;
-    t.partWay = t.shown && s.Visible && (s.Left != t.fromLeft || s.Top != t.fromTop);
-    t.toLeft = s.Left;
-    t.toTop = s.Top;
-    t.shown = s.Visible;
-    t.jumps = life.jumps;
-    moving_ = moving_ || t.partWay;
-  });
+  world.ForEachLive(
+      [this, &world](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
+        Track &t = TrackOf(world, ref);
+        if (t.made != life.made) {
+          t = StandingAt(s, life); // made in this tick: drawn where it is
+          return;
+        }
+        const bool jumped = t.jumps != life.jumps;
+        t.fromLeft = jumped ? life.jumpLeft : t.toLeft;
+        t.fromTop = jumped ? life.jumpTop : t.toTop;
+        t.partWay = t.shown && s.Visible && (s.Left != t.fromLeft || s.Top != t.fromTop);
+        t.toLeft = s.Left;
+        t.toTop = s.Top;
+        t.shown = s.Visible;
+        t.jumps = life.jumps;
+        moving_ = moving_ || t.partWay;
+      });
+}
+
+void SpriteGlide::Forget() {
+  if (!following_) {
+    return;
+  }
+  for (std::vector<Track> &family : tracks_) {
+    std::fill(family.begin(), family.end(), Track{});
+  }
+  following_ = false;
+  moving_ = false;
 }
 
 std::vector<DrawnSprite> SpriteGlide::Frame(const SpriteWorld &world, float alpha) const {
@@ -62,16 +83,17 @@ std::vector<DrawnSprite> SpriteGlide::Frame(const SpriteWorld &world, float alph
   return out;
 }
 
-SpriteGlide::Track &SpriteGlide::TrackOf(const SpriteRef &ref) {
+SpriteGlide::Track &SpriteGlide::TrackOf(const SpriteWorld &world, const SpriteRef &ref) {
   const auto f = static_cast<std::size_t>(ref.family);
   const auto n = static_cast<std::size_t>(ref.instance);
   if (f >= tracks_.size()) {
     tracks_.resize(f + 1);
   }
-  if (n >= tracks_[f].size()) {
-    tracks_[f].resize(n + 1);
+  std::vector<Track> &family = tracks_[f];
+  if (n >= family.size()) {
+    family.resize(std::max(n + 1, world.Slots(ref.family)));
   }
-  return tracks_[f][n];
+  return family[n];
 }
 
 const SpriteGlide::Track *SpriteGlide::Find(const SpriteRef &ref) const {

@@ -19,8 +19,13 @@ namespace brakmoor {
 // with the next tick, gliding from the place before.
 class SpriteGlide {
 public:
+  // Takes room for every slot the world's families have, so that following a sprite never grows
+  // the tracks in the middle of a tick.
+  void Prepare(const SpriteWorld &world);
   void TickBegins(const SpriteWorld &world);
   void TickEnded(const SpriteWorld &world);
+  // Follows no sprite any more: every sprite is drawn where it stands until a tick moves it.
+  void Forget();
   // Whether the last tick left any sprite that frames draw part of the way.
   bool Moving() const { return moving_; }
   // The visible sprites in sprite order (family, then instance), each at its place at alpha, the
@@ -41,13 +46,14 @@ private:
     float toLeft = 0;
     float toTop = 0;
   };
-  Track &TrackOf(const SpriteRef &ref);
+  Track &TrackOf(const SpriteWorld &world, const SpriteRef &ref);
   const Track *Find(const SpriteRef &ref) const;
   // Follows a sprite from where it stands, drawn there until it moves in a tick.
   static Track StandingAt(const Sprite &s, const SpriteWorld::Life &life);
 
   std::vector<std::vector<Track>> tracks_; // by family, then instance
   bool moving_ = false;
+  bool following_ = false; // some track follows a sprite
 };
 
 } // namespace brakmoor

@@ -29,6 +29,26 @@ float SpriteWorld::TemplateHeight(int family) const {
   return families_[static_cast<std::size_t>(family)].height;
 }
 
+void SpriteWorld::MakeRoom(int family, int instances) {
+  if (family < 0 || family >= FamilyCount() || instances < 0 || instances > kMaxInstance + 1) {
+    return;
+  }
+  Family &f = families_[static_cast<std::size_t>(family)];
+  const auto n = static_cast<std::size_t>(instances);
+  if (n > f.Size()) {
+    f.sprites.resize(n);
+    f.exists.resize(n, 0);
+    f.life.resize(n);
+    f.livePlace.resize(n);
+    ++layout_;
+  }
+}
+
+std::size_t SpriteWorld::Slots(int family) const {
+  return family < 0 || family >= FamilyCount() ? 0
+                                               : families_[static_cast<std::size_t>(family)].Size();
+}
+
 SpriteWorld::FamilyView SpriteWorld::View(int family) {
   if (family < 0 || family >= FamilyCount()) {
     return {};

@@ -43,6 +43,11 @@ public:
   // Registers a family with its template size (twips); returns its id.
   int AddFamily(float width, float height);
   int FamilyCount() const { return static_cast<int>(families_.size()); }
+  // Gives a family slots for instances 0 to instances - 1 at once, so that no make in play grows
+  // its arrays: growing copies them and touches fresh memory, in the middle of a tick.
+  void MakeRoom(int family, int instances);
+  // How many slots a family has: every instance made so far, or room was made for, is below it.
+  std::size_t Slots(int family) const;
   float TemplateWidth(int family) const;
   float TemplateHeight(int family) const;
 
