@@ -1,6 +1,8 @@
 // The projectile pass finds a laser's enemies through the column of its left edge; it must hit
 // exactly what a full scan of the live range in index order would, with the same deaths and kill
 // counts.
+#include "data/DataFormat.h"
+#include "net/LinkText.h"
 #include "support/Scene.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,50 @@ TEST(HitOrder, TheColumnsHitWhatAFullScanHits) {
             << enemyCount << " enemies, seed " << seed << ", laser " << k;
       }
       EXPECT_EQ(t.state().LevelState.KillCount, expected.kills);
+    }
+  }
+}
+
+// A kill trigger's message box keeps the event loop running, so the other computer's lines are
+// handled in the middle of the pass. The lasers after it meet the enemies as they then stand: an
+// enemy put in play behind the box is met, and an enemy whose index a level change gave to a new
+// enemy elsewhere is not met at the old one's place.
+TEST(HitOrder, LasersAfterAKillTriggersBoxMeetTheEnemiesAsTheyThenStand) {
+  struct Case {
+    const char *what;
+    bool levelChange;
+    float laterLaserLeft;  // where the laser launched after the kill flies
+    int expectedHitPoints; // of the enemy the box's last CREATE puts in play, after the pass
+  };
+  const Case cases[] = {
+      {"an enemy put in play is met", false, 8300, 2},
+      {"a new enemy 2 far away is not met at the old one's place", true, 6300, 3},
+  };
+  for (const Case &c : cases) {
+    test::Scene t({false, true, false});
+    const float H = t.program.H();
+    t.program.script.KillTriggerList = {test::OnKill(1, format::kOpBoss)};
+    t.AddEnemy(0, 1000, 5000);                 // 1 hit point: the first laser kills it
+    const int old = t.AddEnemy(3, 6000, 5000); // enemy 2 of the old level
+    t.AddPlayerLaser(1300, 5000);
+    const int later = t.AddPlayerLaser(c.laterLaserLeft, c.levelChange ? 5000 : H - 100);
+    t.sim.messageBox.onShow = [&](const std::string &) {
+      if (c.levelChange) {
+        t.sckNet().Deliver(link::SetLevelLine(t.state().CurrentLevel + 1));
+        t.sckNet().Deliver(link::CreateLine(2, 15000, 0));
+        // The other ship fires: its laser flies where the old enemy 2 stood.
+        t.sckNet().Deliver(link::PlayerLaserLine(c.laterLaserLeft - 450, 5000 - 975));
+      }
+      t.sckNet().Deliver(link::CreateLine(2, c.levelChange ? 20000 : 8000, 0));
+    };
+    t.program.flight.TickProjectiles();
+    ASSERT_EQ(t.sim.messageBox.shown.size(), 1u) << c.what;
+    const int made = t.state().EnemyCount;
+    EXPECT_EQ(made, c.levelChange ? 2 : 3) << c.what;
+    EXPECT_EQ(t.state().Enemies[made].HitPoints, c.expectedHitPoints) << c.what;
+    if (!c.levelChange) {
+      EXPECT_FALSE(t.state().Projectiles[later].Active) << "the laser that met it is spent";
+      EXPECT_EQ(t.state().Enemies[old].HitPoints, 6) << "and only that one";
     }
   }
 }
