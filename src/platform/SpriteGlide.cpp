@@ -61,8 +61,17 @@ void SpriteGlide::Forget() {
 
 std::vector<DrawnSprite> SpriteGlide::Frame(const SpriteWorld &world, float alpha) const {
   alpha = std::clamp(alpha, 0.0f, 1.0f);
+  // The live sprites in sprite order, sorted again only when some were made or released.
+  if (orderOf_ != world.Lives() || order_.size() != world.Live().size()) {
+    order_ = world.Live();
+    std::sort(order_.begin(), order_.end(), [](const SpriteRef &a, const SpriteRef &b) {
+      return a.family != b.family ? a.family < b.family : a.instance < b.instance;
+    });
+    orderOf_ = world.Lives();
+  }
   std::vector<DrawnSprite> out;
-  world.ForEachLive([&](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
+  out.reserve(order_.size());
+  const auto draw = [&](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
     if (!s.Visible) {
       return;
     }
@@ -75,11 +84,10 @@ std::vector<DrawnSprite> SpriteGlide::Frame(const SpriteWorld &world, float alph
       d.Top = t->fromTop + (t->toTop - t->fromTop) * a;
     }
     out.push_back(d);
-  });
-  std::sort(out.begin(), out.end(), [](const DrawnSprite &a, const DrawnSprite &b) {
-    return a.ref.family != b.ref.family ? a.ref.family < b.ref.family
-                                        : a.ref.instance < b.ref.instance;
-  });
+  };
+  for (const SpriteRef &ref : order_) {
+    world.VisitLive(ref, draw);
+  }
   return out;
 }
 

@@ -54,6 +54,10 @@ private:
   std::vector<std::vector<Track>> tracks_; // by family, then instance
   bool moving_ = false;
   bool following_ = false; // some track follows a sprite
+  // The world's live sprites in sprite order, as they were when its Lives() was orderOf_ (the
+  // glide follows one world).
+  mutable std::vector<SpriteRef> order_;
+  mutable std::uint64_t orderOf_ = ~std::uint64_t{0};
 };
 
 } // namespace brakmoor

@@ -77,6 +77,7 @@ SpriteRef SpriteWorld::Make(int family, int n) {
   ++f.life[i].made;
   f.livePlace[i] = static_cast<std::uint32_t>(live_.size());
   live_.push_back(SpriteRef{family, n});
+  ++lives_;
   f.sprites[i] = Sprite{0, 0, f.width, f.height, false, ++front_};
   ++f.count;
   Touch();
@@ -101,6 +102,7 @@ void SpriteWorld::Release(int family, int n) {
   families_[static_cast<std::size_t>(moved.family)]
       .livePlace[static_cast<std::size_t>(moved.instance)] = place;
   live_.pop_back();
+  ++lives_;
   --f.count;
   if (wasVisible) {
     Touch();

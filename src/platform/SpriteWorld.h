@@ -124,12 +124,24 @@ public:
   // The rules mark a move that frames must not glide over (a kill, a reset, a move by the mouse),
   // once the sprite stands at its new place. Marking what does not exist does nothing.
   void Jump(const SpriteRef &ref);
+  // The existing instances, in no set order; the list changes only when a sprite is made or
+  // released, and then Lives() changes too.
+  const std::vector<SpriteRef> &Live() const { return live_; }
+  std::uint64_t Lives() const { return lives_; }
   // Visits every existing instance with its life, in no set order, without walking free slots.
   template <typename F> void ForEachLive(F &&visit) const {
     for (const SpriteRef &ref : live_) {
       const Family &f = families_[static_cast<std::size_t>(ref.family)];
       const auto n = static_cast<std::size_t>(ref.instance);
       visit(ref, f.sprites[n], f.life[n]);
+    }
+  }
+  // The same for one instance, if it exists.
+  template <typename F> void VisitLive(const SpriteRef &ref, F &&visit) const {
+    if (const Sprite *sprite = Find(ref)) {
+      visit(ref, *sprite,
+            families_[static_cast<std::size_t>(ref.family)]
+                .life[static_cast<std::size_t>(ref.instance)]);
     }
   }
 
@@ -169,6 +181,7 @@ private:
 
   std::vector<Family> families_;
   std::vector<SpriteRef> live_; // every existing instance
+  std::uint64_t lives_ = 0;     // counts the makes and releases
   std::int64_t front_ = 0;
   std::int64_t back_ = 0;
   std::uint64_t layout_ = 0;

@@ -178,6 +178,15 @@ TEST(SpriteWorld, FramesListTheShownSpritesInSpriteOrderWithTheirDepth) {
   EXPECT_LT(frame[3].z, frame[0].z);
   EXPECT_EQ(frame[3].Width, 20);
   EXPECT_EQ(world.InstanceCount(f), 4);
+  // The next frame sees a release and a make in between, though the count stays the same.
+  world.Release(a.family, a.instance);
+  const SpriteRef late = world.Make(f, 7);
+  world.SetVisible(late, true);
+  refs.clear();
+  for (const DrawnSprite &d : glide.Frame(world, 1.0f)) {
+    refs.push_back(d.ref);
+  }
+  EXPECT_EQ(refs, (std::vector<SpriteRef>{again, c, late, x}));
 }
 
 TEST(SpriteWorld, ChangeListenerFiresOncePerAcknowledgedChange) {
