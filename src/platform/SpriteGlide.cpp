@@ -17,6 +17,9 @@ void SpriteGlide::Prepare(const SpriteWorld &world) {
 
 void SpriteGlide::TickBegins(const SpriteWorld &world) {
   following_ = true;
+  if (world.Lives() == livesAtEnd_) {
+    return; // nothing made since the last tick
+  }
   // A sprite made since the last tick glides from where it stands as this tick begins.
   world.ForEachLive(
       [this, &world](const SpriteRef &ref, const Sprite &s, const SpriteWorld::Life &life) {
@@ -46,6 +49,7 @@ void SpriteGlide::TickEnded(const SpriteWorld &world) {
         t.jumps = life.jumps;
         moving_ = moving_ || t.partWay;
       });
+  livesAtEnd_ = world.Lives();
 }
 
 void SpriteGlide::Forget() {
@@ -57,6 +61,7 @@ void SpriteGlide::Forget() {
   }
   following_ = false;
   moving_ = false;
+  livesAtEnd_ = ~std::uint64_t{0};
 }
 
 std::vector<DrawnSprite> SpriteGlide::Frame(const SpriteWorld &world, float alpha) const {

@@ -53,7 +53,8 @@ private:
 
   std::vector<std::vector<Track>> tracks_; // by family, then instance
   bool moving_ = false;
-  bool following_ = false; // some track follows a sprite
+  bool following_ = false;                       // some track follows a sprite
+  std::uint64_t livesAtEnd_ = ~std::uint64_t{0}; // the world's Lives() when the last tick ended
   // The world's live sprites in sprite order, as they were when its Lives() was orderOf_ (the
   // glide follows one world).
   mutable std::vector<SpriteRef> order_;
