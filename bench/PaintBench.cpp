@@ -36,7 +36,7 @@ void BM_PaintHeavyScene(benchmark::State &state) {
   const QPixmap background = qt::SpritePainter::RenderBackdrop(
       QStringLiteral(":/art/background.svg"), QSize(1920, 1080), 1.0);
   QImage frame(1920, 1080, QImage::Format_RGB32);
-  std::vector<DrawnSprite> drawn = world.Frame(0.5f);
+  std::vector<DrawnSprite> drawn = b.program.glide.Frame(world, 0.5f);
   qt::SpritePainter::SortBackToFront(drawn);
   for (auto _ : state) {
     QPainter p(&frame);
@@ -59,7 +59,7 @@ void BM_FramePlacesHeavyScene(benchmark::State &state) {
   const SpriteWorld &world = b.program.sprites;
   float alpha = 0;
   for (auto _ : state) {
-    std::vector<DrawnSprite> drawn = world.Frame(alpha);
+    std::vector<DrawnSprite> drawn = b.program.glide.Frame(world, alpha);
     qt::SpritePainter::SortBackToFront(drawn);
     benchmark::DoNotOptimize(drawn.data());
     alpha = alpha >= 1 ? 0 : alpha + 0.25f;
@@ -67,14 +67,15 @@ void BM_FramePlacesHeavyScene(benchmark::State &state) {
 }
 BENCHMARK(BM_FramePlacesHeavyScene)->Unit(benchmark::kMicrosecond);
 
-// The sprite world's bracket around one tick of the heavy scene.
+// Smooth motion's bracket around one tick of the heavy scene.
 void BM_TickBracketHeavyScene(benchmark::State &state) {
   Bench b;
   LayOut(b, kHeavy);
-  SpriteWorld &world = b.program.sprites;
+  const SpriteWorld &world = b.program.sprites;
+  SpriteGlide &glide = b.program.glide;
   for (auto _ : state) {
-    world.TickBegins();
-    world.TickEnded();
+    glide.TickBegins(world);
+    glide.TickEnded(world);
   }
 }
 BENCHMARK(BM_TickBracketHeavyScene)->Unit(benchmark::kMicrosecond);

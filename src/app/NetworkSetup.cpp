@@ -99,6 +99,8 @@ void NetworkSetup::ConnectionRequest(long requestId) {
   RunStep([&] {
     sprites_.Edit(UnitSprite(0)).Left = static_cast<float>(IntFloor(W / 4));
     sprites_.Edit(UnitSprite(1)).Left = static_cast<float>(IntFloor(W * 3 / 4));
+    sprites_.Jump(UnitSprite(0));
+    sprites_.Jump(UnitSprite(1));
   });
   RunStep([&] { sprites_.SetVisible(UnitSprite(1), true); });
   s.LevelState.SpawnEnabled = true;

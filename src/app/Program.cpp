@@ -35,16 +35,19 @@ Program::Program(Platform &p, ProgramConfig c)
   // The rules' tick stays as it is; around it the sprite world notes where every sprite was
   // before and after, for the frames drawn until the next tick. Classic motion draws the tick's
   // places only and needs none of that.
+  glide.Prepare(sprites);
   game.tickBegins = [this] {
     if (motion.Smooth()) {
-      sprites.TickBegins();
+      glide.TickBegins(sprites);
     }
   };
   game.tickEnded = [this] {
     if (motion.Smooth()) {
-      sprites.TickEnded();
+      glide.TickEnded(sprites);
+    } else {
+      glide.Forget(); // frames draw every sprite where it stands
     }
-    motion.TickEnded(sprites.Moving());
+    motion.TickEnded(glide.Moving());
   };
   // The chatter offers its lines through the sound table; the sound table asks whether the
   // chatter is talking.

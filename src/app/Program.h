@@ -27,6 +27,7 @@
 #include "net/Link.h"
 #include "platform/FramePacer.h"
 #include "platform/Platform.h"
+#include "platform/SpriteGlide.h"
 
 #include <functional>
 #include <string>
@@ -45,6 +46,7 @@ public:
   Platform &platform;
   ProgramConfig config;
   SpriteWorld sprites;
+  SpriteGlide glide; // smooth motion, read from the sprites
   Random random;
   GameState state;
   HeaderRec GameHeader;

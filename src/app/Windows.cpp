@@ -17,7 +17,8 @@ void Windows::WireAll() {
 void Windows::WireGame() {
   Program &p = program_;
   p.game.loadWindow = [this, &p]() -> WindowControl & {
-    wndMain = std::make_unique<WndMain>(p.game, p.players, p.sprites, p.motion, screen_, keyboard_);
+    wndMain = std::make_unique<WndMain>(p.game, p.players, p.sprites, p.glide, p.motion, screen_,
+                                        keyboard_);
     return *wndMain;
   };
   p.game.loadLevelUpBanner = [this, &p]() -> BannerControl & {

@@ -69,6 +69,8 @@ void Game::LoadWindow() {
   unit1.Left = kUnit1StartLeft;
   unit1.Top = kUnitStartTop;
   unit1.Visible = false;
+  world.Jump(UnitSprite(0));
+  world.Jump(UnitSprite(1));
 }
 
 void Game::StartGame(const std::string &server_addr) {
@@ -135,6 +137,8 @@ void Game::StartGame(const std::string &server_addr) {
     link_.Connect(server_addr);
     world.Edit(UnitSprite(0)).Left = static_cast<float>(IntFloor(W * 3 / 4));
     world.Edit(UnitSprite(1)).Left = static_cast<float>(IntFloor(W / 4));
+    world.Jump(UnitSprite(0));
+    world.Jump(UnitSprite(1));
     world.SetVisible(UnitSprite(1), true);
   }
 }

@@ -11,6 +11,8 @@
 #include "net/LinkText.h"
 #include "platform/Services.h"
 
+#include <cmath>
+
 namespace brakmoor {
 
 namespace {
@@ -74,8 +76,15 @@ void LinkReceiver::PlaceOtherShip(std::string_view line) {
   const float left = PeerPosition(state_.NetWords[1]);
   const float top = PeerPosition(state_.NetWords[2]);
   Sprite &ship = sprites_.Edit(UnitSprite(1));
+  // Frames glide the ship from one line's place to the next, a tick behind as the local ships
+  // are; a move farther than any rule moves a ship in a tick is drawn at once.
+  const bool jump =
+      !(std::fabs(left - ship.Left) <= kKeyStepX && std::fabs(top - ship.Top) <= kKeyStepX);
   ship.Left = left;
   ship.Top = top;
+  if (jump) {
+    sprites_.Jump(UnitSprite(1));
+  }
 }
 
 void LinkReceiver::CreateEnemy(std::string_view line) {

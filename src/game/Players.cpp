@@ -13,8 +13,6 @@
 namespace brakmoor {
 
 namespace {
-constexpr float kKeyStepX = 450;
-constexpr float kKeyStepY = 120;
 constexpr float kMouseEdge = 30;
 constexpr int kPlayerLaserVelocity = 450;
 constexpr char kUnknownPlayerMessage[] = "Unknown player selected";
@@ -32,6 +30,7 @@ void PlayerControl::ResetPlayer(int k) {
   player.Damaged = false;
   player.Sprite = UnitSprite(k);
   sprites_.Edit(player.Sprite).Top = 0;
+  sprites_.Jump(player.Sprite);
 }
 
 void PlayerControl::HandlePlayerKeys() {
@@ -123,6 +122,7 @@ void PlayerControl::MouseMove(float x, float y) {
       // Deliberate: the horizontal move just made stays, untested and unsent.
       pointer_.Place(static_cast<int>(x) / tpp, screen.HeightPixels() / 2);
       s.LastMouseY = static_cast<std::int32_t>(RoundHalfEven(H / 2));
+      world.Jump(s.Players[k].Sprite);
       return;
     }
     ship.Top += y - static_cast<float>(s.LastMouseY);
@@ -132,6 +132,8 @@ void PlayerControl::MouseMove(float x, float y) {
     if (ship.Top < 0 || ship.Top + ship.Height > H) {
       ship.Top = oldTop;
     }
+    // The mouse's moves are drawn at once, without waiting for a tick.
+    world.Jump(s.Players[k].Sprite);
     RunStep([&] { SendPlayerPosition(); });
   }
   s.LastMouseX = x;

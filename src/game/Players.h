@@ -6,6 +6,11 @@
 
 namespace brakmoor {
 
+// How far the keys move a ship in one step, across and up or down. No rule moves a ship farther
+// in one tick than a step across.
+inline constexpr float kKeyStepX = 450;
+inline constexpr float kKeyStepY = 120;
+
 class Keyboard;
 class Link;
 class MessageBox;

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "game/GameState.h"
-#include "game/HitGrid.h"
-#include "game/MeetMap.h"
-#include "platform/SpriteWorld.h"
 
 #include <array>
-#include <limits>
+#include <cstdint>
+#include <vector>
 
 namespace brakmoor {
 
@@ -14,7 +12,6 @@ class EnemyForce;
 class Screen;
 class ShipHits;
 class SpriteWorld;
-struct GameState;
 
 // The tick's last phase: every shot in flight moves, a player's laser against the enemies, an
 // enemy's shot against the ships.
@@ -27,76 +24,45 @@ public:
   void TickProjectiles();
 
 private:
-  [[gnu::always_inline]] bool TickProjectile(ProjectileRec &p, int n);
-  [[gnu::noinline]] void Attend(int n, Sprite *shot);
-  void AttendShot(int n, Sprite *shot);
-  // Returns whether the laser hit anything.
-  [[gnu::noinline]] bool LaserHits(int n);
-  [[gnu::noinline]] void LoadShips();
-  [[gnu::noinline]] void ShipHit(int k);
-  [[gnu::noinline]] void Land(int n);
-  [[gnu::noinline]] void BuildHitGrid(float laserWidth, float laserHeight);
-  void MarkGate(int plane, float left, float right, float top, float bottom);
-  [[gnu::noinline]] void LoadViews();
-  // The sprite of a shot, or nullptr when it does not exist; does not mark the world changed.
-  Sprite *FindShot(const SpriteRef &ref) {
-    if (sprites_.Layout() != viewsLayout_) {
-      LoadViews();
-    }
-    return FindInViews(ref);
-  }
-  // The same with the views as they were last taken: for the plain path, on which nothing moves
-  // the world's layout.
-  Sprite *FindInViews(const SpriteRef &ref) {
-    const auto family = static_cast<std::size_t>(ref.family); // no sprite (-1) wraps beyond
-    if (family < views_.size()) {
-      return views_[family].Find(ref.instance);
-    }
-    return ref.IsNone() ? nullptr : FindOutsideViews(ref);
-  }
-  [[gnu::noinline]] Sprite *FindOutsideViews(const SpriteRef &ref);
+  void TickProjectile(int n);
+  void LaserHits(int n);
+  void HitEnemy(int n, int i);
+  void ShotHitsShips(int n);
 
-  // A ship as the enemy shots meet it; its left is NaN while it is not in play (dead, or without
-  // a sprite), which no shot is over.
-  struct ShipBox {
-    float left = std::numeric_limits<float>::quiet_NaN();
-    float right = 0;
-    float top = 0;
-    float bottom = 0;
+  // A shown enemy of the live range, or a ship in play, as a shot meets it: its box as it stood
+  // when it was looked at.
+  struct Box {
+    int index; // the enemy's or the player's
+    float left, right, top, bottom;
   };
-  // Whether the shot is over ship k: held strictly within its width and overlapping its height.
-  bool OverShip(int k, const ProjectileRec &p) const {
-    const ShipBox &ship = ships_[static_cast<std::size_t>(k)];
-    return (ship.left < p.Left) & (ship.right > p.Left + p.Width) & !(p.Top > ship.bottom) &
-           !(p.Top + p.Height < ship.top);
-  }
+  // Looks at the enemies and ships again when the pass has called out since it last looked.
+  void Look();
+  void ListTargets();
+  void LoadShips();
+  int Column(float x) const;
 
   GameState &state_;
   SpriteWorld &sprites_;
   const Screen &screen_;
   ShipHits &hits_;
   EnemyForce &enemies_;
-  HitGrid hitGrid_;
-  bool hitGridBuilt_ = false;
-  // Where a shot may need more than moving, one plane per kind: a laser may meet an enemy or
-  // leave the screen at the bottom, an enemy shot may be over a ship or leave at the top. A shot
-  // that stands in an unmarked cell with its top-left corner, and is as its plane's Usual asks
-  // (on the screen's side of the edge it leaves by, no narrower and no taller than the plane
-  // allows for), only moves.
-  static constexpr int kLaser = 0; // flying down, velocity above 0
-  static constexpr int kOther = 1; // the enemies' shots, flying up, and any still shot
-  static constexpr float kGateMargin = 2048;
-  static constexpr float kShotReach = 2048; // the tallest enemy shot the gates expect
-  MeetMap gates_;
-  float tickH_ = 0; // the screen height, read once per pass
-  // Dense views of the first families' instances, taken again whenever the world's layout moves.
-  std::array<SpriteWorld::FamilyView, 16> views_{};
-  std::uint64_t viewsLayout_ = 0;
-  bool moved_ = false; // a shot sprite was edited in this pass
-  // Kills so far, and how many there had been when the grid was built.
-  std::uint64_t events_ = 0;
-  std::uint64_t gridEvents_ = 0;
-  std::array<ShipBox, kPlayerCount> ships_{};
+  float H_ = 0; // the screen height, read once per pass
+
+  // The enemies and ships are looked at when the first shot of a pass needs them and again after
+  // every call out of the pass (a kill, a ship hit): a kill trigger may run there and, behind a
+  // message box, link lines and timers. Counted: the world as last looked at is the one of
+  // calls_ == lookedAt_.
+  std::uint64_t calls_ = 0;
+  std::uint64_t lookedAt_ = 0;
+  std::vector<Box> targets_;              // the shown enemies of the live range, in index order
+  std::array<Box, kPlayerCount> ships_{}; // index -1 for a ship not in play
+  // The screen cut into columns: column c holds the places in targets_ of the targets whose
+  // width spans it, in index order, at items_[starts_[c]] to items_[starts_[c + 1]].
+  int columns_ = 1;
+  std::vector<int> starts_;
+  std::vector<int> items_;
+  std::vector<int> everyone_; // every place in targets_, for a shot of unusual width
+  std::vector<int> fill_;     // where each column's next place goes, while listing
 };
 
 } // namespace brakmoor

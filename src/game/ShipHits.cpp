@@ -54,6 +54,7 @@ void ShipHits::KillPlayer(int k) {
     blast.Left = world.Get(ship).Left;
     blast.Top = world.Get(ship).Top;
     blast.Visible = true;
+    world.Jump(explosion);
   });
   RunStep([&] {
     Sprite &sprite = world.Edit(ship);
@@ -62,6 +63,7 @@ void ShipHits::KillPlayer(int k) {
     } else {
       sprite.Top = -sprite.Height; // just above the screen, still shown
     }
+    world.Jump(ship);
   });
   RunStep([&] {
     const int r = static_cast<int>(IntFloor(random_.Rnd() * 3));

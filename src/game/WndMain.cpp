@@ -4,6 +4,7 @@
 #include "game/Players.h"
 #include "game/Sprites.h"
 #include "platform/FramePacer.h"
+#include "platform/SpriteGlide.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QGuiApplication>
@@ -55,10 +56,10 @@ QPixmap BackgroundPicture(const Screen &screen) {
 }
 } // namespace
 
-WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, FramePacer &motion,
-                 const Screen &screen, qt::QtKeyboard &keyboard)
+WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, const SpriteGlide &glide,
+                 FramePacer &motion, const Screen &screen, qt::QtKeyboard &keyboard)
     : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), game_(game), players_(players),
-      sprites_(sprites), motion_(motion), screen_(screen), keyboard_(keyboard),
+      sprites_(sprites), glide_(glide), motion_(motion), screen_(screen), keyboard_(keyboard),
       painter_(FamilyPictures(), screen.TwipsPerPixel(), ScreenRatio()),
       background_(BackgroundPicture(screen)) {
   setWindowTitle(QString::fromLatin1(kCaption));
@@ -111,7 +112,7 @@ void WndMain::RepaintFrame(bool paced) {
   sprites_.AcknowledgeChanges();
   constexpr std::size_t kMostRects = 256; // beyond this a whole repaint is cheaper
   const float tpp = static_cast<float>(screen_.TwipsPerPixel());
-  std::vector<DrawnSprite> frame = sprites_.Frame(motion_.Alpha());
+  std::vector<DrawnSprite> frame = glide_.Frame(sprites_, motion_.Alpha());
   std::vector<Drawn> now;
   now.reserve(frame.size());
   for (const DrawnSprite &sprite : frame) {

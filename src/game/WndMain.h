@@ -14,6 +14,7 @@
 namespace brakmoor {
 
 class FramePacer;
+class SpriteGlide;
 class Game;
 class PlayerControl;
 class SpriteWorld;
@@ -26,8 +27,8 @@ class QtKeyboard;
 class WndMain : public qt::WindowOf<QWidget> {
   Q_OBJECT
 public:
-  WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, FramePacer &motion,
-          const Screen &screen, qt::QtKeyboard &keyboard);
+  WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, const SpriteGlide &glide,
+          FramePacer &motion, const Screen &screen, qt::QtKeyboard &keyboard);
 
   void Show() override;
 
@@ -59,6 +60,7 @@ private:
   Game &game_;
   PlayerControl &players_;
   SpriteWorld &sprites_;
+  const SpriteGlide &glide_;
   FramePacer &motion_;
   const Screen &screen_;
   qt::QtKeyboard &keyboard_;

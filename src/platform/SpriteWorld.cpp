@@ -2,8 +2,6 @@
 
 #include "common/Step.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace brakmoor {
@@ -31,6 +29,26 @@ float SpriteWorld::TemplateHeight(int family) const {
   return families_[static_cast<std::size_t>(family)].height;
 }
 
+void SpriteWorld::MakeRoom(int family, int instances) {
+  if (family < 0 || family >= FamilyCount() || instances < 0 || instances > kMaxInstance + 1) {
+    return;
+  }
+  Family &f = families_[static_cast<std::size_t>(family)];
+  const auto n = static_cast<std::size_t>(instances);
+  if (n > f.Size()) {
+    f.sprites.resize(n);
+    f.exists.resize(n, 0);
+    f.life.resize(n);
+    f.livePlace.resize(n);
+    ++layout_;
+  }
+}
+
+std::size_t SpriteWorld::Slots(int family) const {
+  return family < 0 || family >= FamilyCount() ? 0
+                                               : families_[static_cast<std::size_t>(family)].Size();
+}
+
 SpriteWorld::FamilyView SpriteWorld::View(int family) {
   if (family < 0 || family >= FamilyCount()) {
     return {};
@@ -49,6 +67,7 @@ SpriteRef SpriteWorld::Make(int family, int n) {
     f.sprites.resize(i + 1);
     f.exists.resize(i + 1, 0);
     f.life.resize(i + 1);
+    f.livePlace.resize(i + 1);
     ++layout_;
   }
   if (f.exists[i] != 0) {
@@ -56,6 +75,9 @@ SpriteRef SpriteWorld::Make(int family, int n) {
   }
   f.exists[i] = 1;
   ++f.life[i].made;
+  f.livePlace[i] = static_cast<std::uint32_t>(live_.size());
+  live_.push_back(SpriteRef{family, n});
+  ++lives_;
   f.sprites[i] = Sprite{0, 0, f.width, f.height, false, ++front_};
   ++f.count;
   Touch();
@@ -73,6 +95,14 @@ void SpriteWorld::Release(int family, int n) {
   }
   const bool wasVisible = f.sprites[i].Visible;
   f.exists[i] = 0;
+  // The last live instance takes the released one's place.
+  const SpriteRef moved = live_.back();
+  const std::uint32_t place = f.livePlace[i];
+  live_[place] = moved;
+  families_[static_cast<std::size_t>(moved.family)]
+      .livePlace[static_cast<std::size_t>(moved.instance)] = place;
+  live_.pop_back();
+  ++lives_;
   --f.count;
   if (wasVisible) {
     Touch();
@@ -116,83 +146,15 @@ void SpriteWorld::ForEach(
   }
 }
 
-std::vector<std::pair<SpriteRef, const Sprite *>> SpriteWorld::DrawOrder() const {
-  std::vector<std::pair<SpriteRef, const Sprite *>> out;
-  ForEach([&out](const SpriteRef &ref, const Sprite &s) {
-    if (s.Visible) {
-      out.emplace_back(ref, &s);
-    }
-  });
-  std::sort(out.begin(), out.end(),
-            [](const auto &a, const auto &b) { return a.second->z < b.second->z; });
-  return out;
-}
-
-void SpriteWorld::TickBegins() {
-  for (Family &f : families_) {
-    for (std::size_t n = 0; n < f.Size(); ++n) {
-      if (f.exists[n] != 0) {
-        const Sprite &s = f.sprites[n];
-        SlotLife &life = f.life[n];
-        Glide &g = life.glide;
-        g.fromLeft = s.Left;
-        g.fromTop = s.Top;
-        g.made = life.made;
-        g.shownAtStart = s.Visible;
-      }
-    }
+void SpriteWorld::Jump(const SpriteRef &ref) {
+  if (const Sprite *sprite = Find(ref)) {
+    Life &life = families_[static_cast<std::size_t>(ref.family)]
+                     .life[static_cast<std::size_t>(ref.instance)];
+    ++life.jumps;
+    life.jumpLeft = sprite->Left;
+    life.jumpTop = sprite->Top;
+    Touch();
   }
-}
-
-void SpriteWorld::TickEnded() {
-  moving_ = false;
-  for (Family &f : families_) {
-    for (std::size_t n = 0; n < f.Size(); ++n) {
-      if (f.exists[n] == 0) {
-        continue;
-      }
-      SlotLife &life = f.life[n];
-      Glide &g = life.glide;
-      const Sprite &s = f.sprites[n];
-      g.toLeft = s.Left;
-      g.toTop = s.Top;
-      const float dx = s.Left - g.fromLeft;
-      const float dy = s.Top - g.fromTop;
-      // A slot made in this tick counts `made` past what the start saw; a slot that did not
-      // exist at the start has a stale count from its earlier life, which differs too.
-      g.partWay = g.made == life.made && g.shownAtStart && s.Visible && (dx != 0 || dy != 0) &&
-                  std::fabs(dx) <= kLargestTickStep && std::fabs(dy) <= kLargestTickStep;
-      moving_ = moving_ || g.partWay;
-    }
-  }
-}
-
-std::vector<DrawnSprite> SpriteWorld::Frame(float alpha) const {
-  alpha = std::clamp(alpha, 0.0f, 1.0f);
-  std::vector<DrawnSprite> out;
-  for (std::size_t f = 0; f < families_.size(); ++f) {
-    const Family &family = families_[f];
-    for (std::size_t n = 0; n < family.Size(); ++n) {
-      const Sprite &s = family.sprites[n];
-      if (family.exists[n] == 0 || !s.Visible) {
-        continue;
-      }
-      const Glide &g = family.life[n].glide;
-      DrawnSprite d{SpriteRef{static_cast<int>(f), static_cast<int>(n)},
-                    s.Left,
-                    s.Top,
-                    s.Width,
-                    s.Height,
-                    s.z};
-      // Moved since the tick ended (by the mouse or the link): drawn where it is now.
-      if (alpha < 1.0f && g.partWay && s.Left == g.toLeft && s.Top == g.toTop) {
-        d.Left = g.fromLeft + (g.toLeft - g.fromLeft) * alpha;
-        d.Top = g.fromTop + (g.toTop - g.fromTop) * alpha;
-      }
-      out.push_back(d);
-    }
-  }
-  return out;
 }
 
 int SpriteWorld::InstanceCount(int family) const {

@@ -43,6 +43,11 @@ public:
   // Registers a family with its template size (twips); returns its id.
   int AddFamily(float width, float height);
   int FamilyCount() const { return static_cast<int>(families_.size()); }
+  // Gives a family slots for instances 0 to instances - 1 at once, so that no make in play grows
+  // its arrays: growing copies them and touches fresh memory, in the middle of a tick.
+  void MakeRoom(int family, int instances);
+  // How many slots a family has: every instance made so far, or room was made for, is below it.
+  std::size_t Slots(int family) const;
   float TemplateWidth(int family) const;
   float TemplateHeight(int family) const;
 
@@ -105,25 +110,40 @@ public:
 
   // Visits every existing instance (family order, then instance order).
   void ForEach(const std::function<void(const SpriteRef &, const Sprite &)> &visit) const;
-  // Visible sprites in drawing order, back to front.
-  std::vector<std::pair<SpriteRef, const Sprite *>> DrawOrder() const;
   int InstanceCount(int family) const;
 
-  // Smooth motion. The rules only ever see the places a tick leaves; a frame drawn between two
-  // ticks may put a sprite part of the way from its place before the tick to its place after it.
-  // TickBegins and TickEnded bracket every tick. A sprite is drawn where it is, never part of the
-  // way, when it was made (or made again in a reused slot), shown or hidden in the tick, when the
-  // tick moved it farther than any rule moves a sprite in one tick (a reset, a relaunch), and when
-  // something outside a tick (the mouse, the link) has moved it since.
-  static constexpr float kLargestTickStep = 450; // twips: a laser's flight, a keyboard step
-  void TickBegins();
-  void TickEnded();
-  // Whether the last tick moved any sprite that frames draw part of the way.
-  bool Moving() const { return moving_; }
-  // The visible sprites in sprite order (family, then instance), each at its place at alpha, the
-  // part of the tick period that has passed since the last tick (0 to 1; 1 is the tick's own
-  // place). A painter sorts them by z; a window compares two frames in this order.
-  std::vector<DrawnSprite> Frame(float alpha) const;
+  // What a sprite's slot counts beside the sprite, for smooth motion: how often the slot was
+  // made (a reused slot is a new sprite) and how often the rules have made the sprite jump, with
+  // its place at the last jump.
+  struct Life {
+    std::uint32_t made = 0;
+    std::uint32_t jumps = 0;
+    float jumpLeft = 0;
+    float jumpTop = 0;
+  };
+  // The rules mark a move that frames must not glide over (a kill, a reset, a move by the mouse),
+  // once the sprite stands at its new place. Marking what does not exist does nothing.
+  void Jump(const SpriteRef &ref);
+  // The existing instances, in no set order; the list changes only when a sprite is made or
+  // released, and then Lives() changes too.
+  const std::vector<SpriteRef> &Live() const { return live_; }
+  std::uint64_t Lives() const { return lives_; }
+  // Visits every existing instance with its life, in no set order, without walking free slots.
+  template <typename F> void ForEachLive(F &&visit) const {
+    for (const SpriteRef &ref : live_) {
+      const Family &f = families_[static_cast<std::size_t>(ref.family)];
+      const auto n = static_cast<std::size_t>(ref.instance);
+      visit(ref, f.sprites[n], f.life[n]);
+    }
+  }
+  // The same for one instance, if it exists.
+  template <typename F> void VisitLive(const SpriteRef &ref, F &&visit) const {
+    if (const Sprite *sprite = Find(ref)) {
+      visit(ref, *sprite,
+            families_[static_cast<std::size_t>(ref.family)]
+                .life[static_cast<std::size_t>(ref.instance)]);
+    }
+  }
 
   // Called once whenever the world changes after the last AcknowledgeChanges(): the game window
   // uses it to schedule one repaint.
@@ -135,21 +155,6 @@ public:
   void AcknowledgeChanges() { dirty_ = false; }
 
 private:
-  // Where a sprite was when the last tick began and ended, for the frames until the next.
-  struct Glide {
-    float fromLeft = 0;
-    float fromTop = 0;
-    float toLeft = 0;
-    float toTop = 0;
-    std::uint32_t made = 0;    // the slot's `made` when the tick began
-    bool shownAtStart = false; // visible when the tick began
-    bool partWay = false;      // frames draw it part of the way (set when the tick ends)
-  };
-  // What a sprite's slot keeps beside the sprite, read only by making, smooth motion and frames.
-  struct SlotLife {
-    std::uint32_t made = 0; // counts the makes of this slot: a reused slot is a new sprite
-    Glide glide;
-  };
   // A family's slots, one array per field: the tick reads only the sprites and the existence
   // bytes, so a pass over thousands of shots walks two dense arrays.
   struct Family {
@@ -157,7 +162,8 @@ private:
     float height = 0;
     std::vector<Sprite> sprites;
     std::vector<std::uint8_t> exists;
-    std::vector<SlotLife> life;
+    std::vector<Life> life;
+    std::vector<std::uint32_t> livePlace; // where an existing instance stands in live_
     int count = 0;
     std::size_t Size() const { return sprites.size(); }
   };
@@ -174,11 +180,12 @@ private:
   }
 
   std::vector<Family> families_;
+  std::vector<SpriteRef> live_; // every existing instance
+  std::uint64_t lives_ = 0;     // counts the makes and releases
   std::int64_t front_ = 0;
   std::int64_t back_ = 0;
   std::uint64_t layout_ = 0;
   bool dirty_ = false;
-  bool moving_ = false;
   std::function<void()> listener_;
 };
 

@@ -48,8 +48,8 @@ TEST(Backdrop, TheGameWindowOnAFourKScreenShowsItEverywhere) {
   t.sim.screen.widthPx = 3840;
   t.sim.screen.heightPx = 2160;
   qt::QtKeyboard keyboard;
-  WndMain window(t.program.game, t.program.players, t.program.sprites, t.program.motion,
-                 t.program.platform.screen, keyboard);
+  WndMain window(t.program.game, t.program.players, t.program.sprites, t.program.glide,
+                 t.program.motion, t.program.platform.screen, keyboard);
   const QImage image = window.grab().toImage();
   ASSERT_EQ(image.size(), QSize(3840, 2160));
   EXPECT_EQ(LitQuarters(image), (std::array<bool, 4>{true, true, true, true}));

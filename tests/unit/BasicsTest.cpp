@@ -1,11 +1,13 @@
 #include "common/Rounding.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/SpriteGlide.h"
 #include "platform/SpriteWorld.h"
 #include "platform/sim/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -142,30 +144,49 @@ TEST(SpriteWorld, AViewFindsWhatExistsAndHoldsUntilAMakeGrowsTheFamily) {
   EXPECT_EQ(world.View(f).Find(5000), &world.Edit(SpriteRef{f, 5000}));
 }
 
-TEST(SpriteWorld, DrawOrderFollowsFrontAndBackWhileFramesKeepSpriteOrder) {
+TEST(SpriteWorld, FramesListTheShownSpritesInSpriteOrderWithTheirDepth) {
   SpriteWorld world;
   const int f = world.AddFamily(10, 10);
+  const int g = world.AddFamily(20, 20);
+  const SpriteRef x = world.Make(g, 0);
   const SpriteRef a = world.Make(f, 1), b = world.Make(f, 2), c = world.Make(f, 3);
-  for (const SpriteRef &r : {a, b, c}) {
+  const SpriteRef hidden = world.Make(f, 4);
+  for (const SpriteRef &r : {x, a, b, c}) {
     world.SetVisible(r, true);
   }
   world.ToBack(c);
   world.ToFront(a);
-  const auto order = world.DrawOrder();
-  ASSERT_EQ(order.size(), 3u);
-  EXPECT_EQ(order[0].first, c);
-  EXPECT_EQ(order[1].first, b);
-  EXPECT_EQ(order[2].first, a);
+  // Releases and makes in between reorder the live sprites inside the world, not the frame.
+  world.Release(b.family, b.instance);
+  world.Release(f, 9); // does not exist: nothing happens
+  const SpriteRef again = world.Make(f, 2);
+  world.SetVisible(again, true);
+  world.ToBack(again);
   // A frame lists sprites by family and instance, whatever their depth, so that the window can
   // walk two frames side by side; each carries its z for the painter.
-  const std::vector<DrawnSprite> frame = world.Frame(1.0f);
-  ASSERT_EQ(frame.size(), 3u);
-  EXPECT_EQ(frame[0].ref, a);
-  EXPECT_EQ(frame[2].ref, c);
-  EXPECT_LT(frame[2].z, frame[1].z);
-  EXPECT_LT(frame[1].z, frame[0].z);
-  world.SetVisible(b, false);
-  EXPECT_EQ(world.DrawOrder().size(), 2u);
+  SpriteGlide glide;
+  const std::vector<DrawnSprite> frame = glide.Frame(world, 1.0f);
+  std::vector<SpriteRef> refs;
+  for (const DrawnSprite &d : frame) {
+    refs.push_back(d.ref);
+  }
+  EXPECT_EQ(refs, (std::vector<SpriteRef>{a, again, c, x}));
+  EXPECT_FALSE(std::count(refs.begin(), refs.end(), hidden));
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_LT(frame[1].z, frame[2].z) << "made again, then sent behind c";
+  EXPECT_LT(frame[2].z, frame[3].z);
+  EXPECT_LT(frame[3].z, frame[0].z);
+  EXPECT_EQ(frame[3].Width, 20);
+  EXPECT_EQ(world.InstanceCount(f), 4);
+  // The next frame sees a release and a make in between, though the count stays the same.
+  world.Release(a.family, a.instance);
+  const SpriteRef late = world.Make(f, 7);
+  world.SetVisible(late, true);
+  refs.clear();
+  for (const DrawnSprite &d : glide.Frame(world, 1.0f)) {
+    refs.push_back(d.ref);
+  }
+  EXPECT_EQ(refs, (std::vector<SpriteRef>{again, c, late, x}));
 }
 
 TEST(SpriteWorld, ChangeListenerFiresOncePerAcknowledgedChange) {

@@ -1,6 +1,8 @@
-// The projectile pass finds a laser's enemies through a grid; it must hit exactly what a full
-// scan of the live range in index order would, with the same deaths and kill counts.
-#include "game/MeetMap.h"
+// The projectile pass finds a laser's enemies through the column of its left edge; it must hit
+// exactly what a full scan of the live range in index order would, with the same deaths and kill
+// counts.
+#include "data/DataFormat.h"
+#include "net/LinkText.h"
 #include "support/Scene.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +50,10 @@ Expected FullScan(const std::vector<Sprite> &enemies, std::vector<int> hitPoints
   return out;
 }
 
-TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
-  // Below and above the grid's plain-scan limit, bunched (now and then an enemy of a width or
-  // height below zero, or of a top that is no number), and spread apart on a lattice, where no
-  // cell holds more than four enemies; and lasers lined up at every twip just inside the right
-  // edges of a lattice, where a laser narrower than the first still meets an enemy.
+TEST(HitOrder, TheColumnsHitWhatAFullScanHits) {
+  // Few and many enemies, bunched (now and then an enemy of a width or height below zero, or of
+  // a top that is no number), and spread apart on a lattice; and lasers lined up at every twip
+  // just inside the right edges of a lattice, on and across the columns' edges.
   struct Case {
     int enemyCount;
     bool lattice;
@@ -129,52 +130,46 @@ TEST(HitOrder, TheGridHitsWhatAFullScanHits) {
   }
 }
 
-// A map says "may" for every point of a marked box, whatever area it is shaped over: a vast or
-// unmeasurable area coarsens its cells rather than overflow them. Anywhere, it says "may" for a
-// shot that is not as the plane's Usual asks.
-TEST(MeetMap, APointInAMarkedBoxMayMeetItOverAnyArea) {
-  constexpr float kInf = std::numeric_limits<float>::infinity();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const float size : {32896.0f, 3e6f, 1e9f, 3e38f, kInf, nan, -1e9f}) {
-    MeetMap map;
-    map.Shape(-2048, -2048, size, size);
-    map.Clear(0);
-    map.Clear(1);
-    const float anywhere[4] = {500, 500, 75, 390};
-    EXPECT_TRUE(map.MayBox(0, anywhere)) << size << ": a plane not set yet lets nothing through";
-    // Plane 0 as the lasers' (tops at most an edge), plane 1 as the other shots' (at least one).
-    map.SetUsual(0, MeetMap::Usual{.reach = 500, .narrowest = 50, .edge = 25000});
-    map.SetUsual(1, MeetMap::Usual{.reach = 500, .narrowest = 0, .edge = 0, .fromAbove = true});
-    for (const int plane : {0, 1}) {
-      map.Mark(plane, 10000, 11000, 20000, 20300);
-      for (const float x : {10000.0f, 10500.0f, 11000.0f}) {
-        for (const float y : {20000.0f, 20150.0f, 20300.0f}) {
-          const float box[4] = {x, y, 75, 390};
-          EXPECT_TRUE(map.MayBox(plane, box)) << size << ": " << x << ", " << y;
-        }
+// A kill trigger's message box keeps the event loop running, so the other computer's lines are
+// handled in the middle of the pass. The lasers after it meet the enemies as they then stand: an
+// enemy put in play behind the box is met, and an enemy whose index a level change gave to a new
+// enemy elsewhere is not met at the old one's place.
+TEST(HitOrder, LasersAfterAKillTriggersBoxMeetTheEnemiesAsTheyThenStand) {
+  struct Case {
+    const char *what;
+    bool levelChange;
+    float laterLaserLeft;  // where the laser launched after the kill flies
+    int expectedHitPoints; // of the enemy the box's last CREATE puts in play, after the pass
+  };
+  const Case cases[] = {
+      {"an enemy put in play is met", false, 8300, 2},
+      {"a new enemy 2 far away is not met at the old one's place", true, 6300, 3},
+  };
+  for (const Case &c : cases) {
+    test::Scene t({false, true, false});
+    const float H = t.program.H();
+    t.program.script.KillTriggerList = {test::OnKill(1, format::kOpBoss)};
+    t.AddEnemy(0, 1000, 5000);                 // 1 hit point: the first laser kills it
+    const int old = t.AddEnemy(3, 6000, 5000); // enemy 2 of the old level
+    t.AddPlayerLaser(1300, 5000);
+    const int later = t.AddPlayerLaser(c.laterLaserLeft, c.levelChange ? 5000 : H - 100);
+    t.sim.messageBox.onShow = [&](const std::string &) {
+      if (c.levelChange) {
+        t.sckNet().Deliver(link::SetLevelLine(t.state().CurrentLevel + 1));
+        t.sckNet().Deliver(link::CreateLine(2, 15000, 0));
+        // The other ship fires: its laser flies where the old enemy 2 stood.
+        t.sckNet().Deliver(link::PlayerLaserLine(c.laterLaserLeft - 450, 5000 - 975));
       }
-      struct Unusual {
-        float box[4];
-        const char *what;
-      };
-      for (const Unusual &shot :
-           {Unusual{{500, 500, 75, 600}, "taller than the plane reaches"},
-            Unusual{{500, 500, 75, nan}, "of no height"}, Unusual{{500, nan, 75, 390}, "of no top"},
-            Unusual{{500, plane == 0 ? 26000.0f : -10.0f, 75, 390}, "beyond the edge"}}) {
-        EXPECT_TRUE(map.MayBox(plane, shot.box))
-            << size << ", plane " << plane << ": " << shot.what;
-      }
-      const float narrow[4] = {500, 500, 40, 390}; // narrower than plane 0 allows for
-      if (plane == 0) {
-        EXPECT_TRUE(map.MayBox(plane, narrow)) << size;
-      }
-      if (size > 0 && size < 1e7f) { // cells fine enough to tell a far point apart
-        const float far[4] = {500, 500, 75, 390};
-        EXPECT_FALSE(map.MayBox(plane, far)) << size << ", plane " << plane;
-        if (plane == 1) {
-          EXPECT_FALSE(map.MayBox(plane, narrow)) << size;
-        }
-      }
+      t.sckNet().Deliver(link::CreateLine(2, c.levelChange ? 20000 : 8000, 0));
+    };
+    t.program.flight.TickProjectiles();
+    ASSERT_EQ(t.sim.messageBox.shown.size(), 1u) << c.what;
+    const int made = t.state().EnemyCount;
+    EXPECT_EQ(made, c.levelChange ? 2 : 3) << c.what;
+    EXPECT_EQ(t.state().Enemies[made].HitPoints, c.expectedHitPoints) << c.what;
+    if (!c.levelChange) {
+      EXPECT_FALSE(t.state().Projectiles[later].Active) << "the laser that met it is spent";
+      EXPECT_EQ(t.state().Enemies[old].HitPoints, 6) << "and only that one";
     }
   }
 }

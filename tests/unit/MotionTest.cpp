@@ -20,7 +20,7 @@ struct MotionScene : test::Scene {
   }
   // Where a frame drawn now puts the sprite; nothing when the frame does not draw it.
   std::optional<DrawnSprite> Drawn(const SpriteRef &ref) {
-    for (const DrawnSprite &d : sprites().Frame(program.motion.Alpha())) {
+    for (const DrawnSprite &d : program.glide.Frame(sprites(), program.motion.Alpha())) {
       if (d.ref == ref) {
         return d;
       }
@@ -62,15 +62,15 @@ TEST(Motion, FramesDrawAMovingShipPartOfTheWayBetweenItsTwoTickPlaces) {
   // The next tick finds the ship still; from then on frames show it where it is and stop.
   t.Wait(1);
   EXPECT_FLOAT_EQ(t.Drawn(UnitSprite(0))->Left, 3450);
-  EXPECT_FALSE(t.sprites().Moving());
+  EXPECT_FALSE(t.program.glide.Moving());
   EXPECT_FALSE(t.program.motion.FramesWanted()) << "nothing moves: no frames";
 }
 
-TEST(Motion, SpritesThatAppearVanishAreReusedOrJumpAreDrawnWhereTheyAre) {
+TEST(Motion, SpritesThatAppearVanishOrAreReusedAreDrawnWhereTheyAre) {
   MotionScene t;
   t.PlaceShip(0, 3000, 3000);
   const int enemy = t.AddEnemy(0, 6000, 8000, 450);
-  const int jumper = t.AddEnemy(1, 9000, 8000, 451);
+  const int fast = t.AddEnemy(1, 9000, 8000, 451);
   // A laser in flight in slot 1 that the tick will hide, one in slot 2 whose slot the tick's
   // launch takes again, a few twips from where the old one flies.
   const int hidden = t.AddPlayerLaser(1000, 1000);
@@ -87,8 +87,8 @@ TEST(Motion, SpritesThatAppearVanishAreReusedOrJumpAreDrawnWhereTheyAre) {
 
   EXPECT_FLOAT_EQ(t.Drawn(t.state().Enemies[enemy].Sprite)->Top, 8000 - 225)
       << "a move of the largest rule step glides";
-  EXPECT_FLOAT_EQ(t.Drawn(t.state().Enemies[jumper].Sprite)->Top, 8000 - 451)
-      << "a move beyond any rule's step is drawn where it is";
+  EXPECT_FLOAT_EQ(t.Drawn(t.state().Enemies[fast].Sprite)->Top, 8000 - 451 / 2.0f)
+      << "a rule's move glides however far it goes";
   EXPECT_FALSE(t.Drawn(hiddenRef).has_value()) << "a hidden sprite is not drawn";
   const Sprite &relaunched = t.Shot(reused);
   EXPECT_FLOAT_EQ(t.Drawn(t.state().Projectiles[reused].Sprite)->Top, relaunched.Top)
@@ -124,7 +124,7 @@ TEST(Motion, ShipsMovedBetweenTicksByTheMouseOrTheLinkAreDrawnWhereTheyAre) {
   EXPECT_FLOAT_EQ(t.Drawn(UnitSprite(0))->Left, 3550) << "no glide back from the old tick";
 }
 
-TEST(Motion, TheOtherComputersShipIsDrawnWhereEachLinkLinePutsIt) {
+TEST(Motion, TheOtherComputersShipGlidesBetweenItsLinesPlacesATickBehind) {
   test::TestProgram c;
   c.program.motion.SetClock([&c] { return static_cast<double>(c.sim.timers.Now()); });
   c.Load();
@@ -132,23 +132,43 @@ TEST(Motion, TheOtherComputersShipIsDrawnWhereEachLinkLinePutsIt) {
   c.program.game.StartGame("host.test");
   c.sckNet().state = TcpSocket::kConnected;
   c.sckNet().Deliver("START\rFRIEND 3000 600\r");
-  c.sim.timers.Advance(50);
+  c.sim.timers.Advance(60); // ticks come at 50, 100, 150, ... ms
   ASSERT_TRUE(c.program.game.Running());
   const auto drawnLeft = [&c] {
-    for (const DrawnSprite &d : c.sprites().Frame(c.program.motion.Alpha())) {
+    for (const DrawnSprite &d : c.program.glide.Frame(c.sprites(), c.program.motion.Alpha())) {
       if (d.ref == UnitSprite(1)) {
         return d.Left;
       }
     }
     return -1.0f;
   };
-  for (const int left : {3300, 3600, 3900}) {
+  // A line comes 30 ms after each tick; frames show the ship on its way from the place before
+  // the last tick to the place the last tick found, never the newest line's place ahead of that.
+  struct Case {
+    int lineLeft;
+    float beforeLine; // 30 ms after a tick, as the line comes
+    float afterTick;  // 10 ms after the next tick
+  };
+  const Case cases[] = {
+      {3300, 3000, 3000 + 300 * 0.2f}, // standing still until the first line
+      {3600, 3000 + 300 * 0.6f, 3300 + 300 * 0.2f},
+      {3400, 3300 + 300 * 0.6f, 3600 - 200 * 0.2f}, // and back
+      {9000, 3600 - 200 * 0.6f, 9000},              // farther than a ship moves in a tick: a jump
+      {9300, 9000, 9000 + 300 * 0.2f},              // gliding on from where it jumped to
+  };
+  for (const Case &k : cases) {
     c.sim.timers.Advance(20);
-    c.sckNet().Deliver("FRIEND " + std::to_string(left) + " 600\r");
-    EXPECT_FLOAT_EQ(drawnLeft(), static_cast<float>(left)) << "no glide toward the line";
-    c.sim.timers.Advance(40); // a tick on the way: the ship stays where the line put it
-    EXPECT_FLOAT_EQ(drawnLeft(), static_cast<float>(left)) << "no guess ahead after a tick";
+    EXPECT_FLOAT_EQ(drawnLeft(), k.beforeLine) << "before the line to " << k.lineLeft;
+    c.sckNet().Deliver("FRIEND " + std::to_string(k.lineLeft) + " 600\r");
+    if (k.lineLeft == 9000) {
+      EXPECT_FLOAT_EQ(drawnLeft(), 9000) << "a jump is drawn at once";
+    } else {
+      EXPECT_FLOAT_EQ(drawnLeft(), k.beforeLine) << "the line waits for the tick";
+    }
+    c.sim.timers.Advance(30); // the tick comes 20 ms after the line; 10 ms more
+    EXPECT_FLOAT_EQ(drawnLeft(), k.afterTick) << "after the tick, line to " << k.lineLeft;
   }
+  EXPECT_FLOAT_EQ(c.sprites().Get(UnitSprite(1)).Left, 9300) << "the rules see the line at once";
 }
 
 TEST(Motion, APauseOrTheLevelUpBannerStopsTheFramesWithEverySpriteWhereItIs) {
@@ -193,7 +213,7 @@ TEST(Motion, ClassicMotionDrawsTheTickPlacesOnly) {
   t.Wait(25);
   EXPECT_FLOAT_EQ(t.Drawn(UnitSprite(0))->Left, 3450);
   EXPECT_FALSE(t.program.motion.FramesWanted()) << "no frames beyond the tick's own picture";
-  EXPECT_FALSE(t.sprites().Moving()) << "the ticks are not bracketed for glides";
+  EXPECT_FALSE(t.program.glide.Moving()) << "the ticks are not bracketed for glides";
 }
 
 TEST(Motion, TheSettingsKeyOrTheOptionChoosesClassicMotion) {

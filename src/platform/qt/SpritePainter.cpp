@@ -92,12 +92,6 @@ void SpritePainter::SortBackToFront(std::vector<DrawnSprite> &frame) {
             [](const DrawnSprite &a, const DrawnSprite &b) { return a.z < b.z; });
 }
 
-void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world) {
-  std::vector<DrawnSprite> frame = world.Frame(1.0f);
-  SortBackToFront(frame);
-  Paint(painter, world, frame);
-}
-
 void SpritePainter::Paint(QPainter &painter, const SpriteWorld &world,
                           const std::vector<DrawnSprite> &frame) {
   // Each sprite lands on whole device pixels: the picture is copied and blended without

@@ -20,8 +20,6 @@ public:
   // pictures: one resource path per family id, in family order.
   SpritePainter(std::vector<QString> pictures, int twipsPerPixel, qreal devicePixelRatio);
 
-  // Paints every visible sprite at its tick's place.
-  void Paint(QPainter &painter, const SpriteWorld &world);
   // Paints a frame's sprites, given back to front, at their drawn places.
   void Paint(QPainter &painter, const SpriteWorld &world, const std::vector<DrawnSprite> &frame);
   // Sorts a frame's sprites back to front.
