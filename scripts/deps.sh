@@ -18,6 +18,13 @@ if [ "${1:-}" = "--runtime-only" ]; then
     libgtest-dev libbenchmark-dev)
 fi
 
+# InspIRCd for the lobby tests: its package conflicts with ngircd's, so it is downloaded and
+# unpacked into build/inspircd rather than installed (tests/servers/inspircd.sh runs it there).
+if [ "${1:-}" != "--runtime-only" ]; then
+  "$(dirname "$0")/../tests/servers/inspircd.sh" fetch ||
+    echo "InspIRCd could not be fetched: the lobby tests against it will fail" >&2
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
