@@ -176,10 +176,14 @@ protected:
     }
     RunCommand(Env("BRAKMOOR_MEND_LINK"));
   }
-  // Cuts the link, then runs the event loop until noticed() holds, ticking the game's clock in
-  // step with real time when ticking. Returns the time it took, or -1 past the limit.
-  long CutAndWait(TestProgram &side, bool ticking, const std::function<bool()> &noticed) {
+  // Cuts the link, does afterCut, then runs the event loop until noticed() holds, ticking the
+  // game's clock in step with real time when ticking. Returns the time it took, or -1 past the
+  // limit.
+  long CutAndWait(
+      TestProgram &side, bool ticking, const std::function<bool()> &noticed,
+      const std::function<void()> &afterCut = [] {}) {
     RunCommand(Env("BRAKMOOR_CUT_LINK"));
+    afterCut();
     QElapsedTimer clock;
     clock.start();
     qint64 ticked = 0;
@@ -249,7 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                                false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(VanishedPeer, TheLobbyShowsTheLossWithinThirtySeconds) {
+// A player who only reads sends nothing after the cut; one who says a line leaves it
+// unacknowledged.
+class VanishedServer : public VanishedPeer, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VanishedServer, TheLobbyShowsTheLossWithinThirtySeconds) {
   TestProgram side{Campaign(), sockets};
   side.Load();
   side.program.chat.IrcServer = Env("BRAKMOOR_PEER_ADDR");
@@ -262,12 +270,22 @@ TEST_F(VanishedPeer, TheLobbyShowsTheLossWithinThirtySeconds) {
   ASSERT_TRUE(box.InRoom());
   SpinUntil([] { return false; }, 300);
 
-  // A player who only reads: nothing is sent after the cut.
-  EXPECT_GE(CutAndWait(side, false, [&] { return test::Holds(box.Chat(), ">> Connection lost"); }),
+  EXPECT_GE(CutAndWait(
+                side, false, [&] { return test::Holds(box.Chat(), ">> Connection lost"); },
+                [&] {
+                  if (GetParam()) {
+                    EXPECT_EQ(box.SayLine("hello?"), "");
+                  }
+                }),
             0)
       << "no \">> Connection lost\" within 30 s";
   EXPECT_FALSE(box.LobbyReady());
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, VanishedServer, ::testing::Values(false, true),
+                         [](const auto &info) {
+                           return std::string(info.param ? "Saying" : "Reading");
+                         });
 
 } // namespace
 } // namespace brakmoor
