@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils xclip openbox imagemagick librsvg2-bin pulseaudio pulseaudio-utils
   tesseract-ocr tesseract-ocr-eng ngircd nginx-light python3
   dpkg-dev file desktop-file-utils appstream debootstrap groff-base man-db
+  iproute2 # network namespaces and veth pairs for the vanished-peer tests
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
