@@ -11,11 +11,19 @@ packages=(
   xvfb xdotool x11-utils xclip openbox imagemagick librsvg2-bin pulseaudio pulseaudio-utils
   tesseract-ocr tesseract-ocr-eng ngircd nginx-light python3
   dpkg-dev file desktop-file-utils appstream debootstrap groff-base man-db
+  iproute2 # network namespaces and veth pairs for the vanished-peer tests
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
     libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libmpg123-dev libxcb1-dev libsdl2-dev gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
     libgtest-dev libbenchmark-dev)
+fi
+
+# InspIRCd for the lobby tests: its package conflicts with ngircd's, so it is downloaded and
+# unpacked into build/inspircd rather than installed (tests/servers/inspircd.sh runs it there).
+if [ "${1:-}" != "--runtime-only" ]; then
+  "$(dirname "$0")/../tests/servers/inspircd.sh" fetch ||
+    echo "InspIRCd could not be fetched: the lobby tests against it will fail" >&2
 fi
 
 missing=()

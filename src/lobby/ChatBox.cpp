@@ -3,6 +3,7 @@
 #include "common/TextCodec.h"
 #include "game/GameState.h"
 #include "lobby/ChatGlobals.h"
+#include "lobby/IrcReplies.h"
 #include "net/LinkText.h"
 #include "platform/Random.h"
 
@@ -13,12 +14,14 @@ namespace brakmoor {
 ChatBox::ChatBox(SocketFactory &sockets, TimerFactory &timers, Random &random, ChatGlobals &chat,
                  const GameState &state)
     : random_(random), chat_(chat), state_(state), sckIRC_(sockets.CreateSocket()),
-      tmrSend_(timers.CreateTimer()) {
+      tmrSend_(timers.CreateTimer()), silence_(timers) {
   sckIRC_->onConnect = [this] { Connected(); };
   sckIRC_->onDataArrival = [this](std::size_t) { DataArrived(); };
   sckIRC_->onClose = [this] { ConnectionLost(); };
   tmrSend_->SetInterval(irc::kSendPaceMs);
   tmrSend_->onTimer = [this] { PaceTick(); };
+  silence_.onQuiet = [this] { Send(irc::kQuietPing); };
+  silence_.onSilent = [this] { ServerSilent(); };
 }
 
 ChatBox::~ChatBox() = default;
@@ -26,6 +29,7 @@ ChatBox::~ChatBox() = default;
 void ChatBox::OpenLobby(const std::string &nickname) {
   LobbyReady_ = false;
   InRoom_ = false;
+  utf8Only_ = false; // until the new server says so
   LoginNick_ = nickname;
   ClearNicks();
   if (window_ == nullptr && loadWindow) {
@@ -41,6 +45,7 @@ void ChatBox::OpenLobby(const std::string &nickname) {
   DropQueue();
   sendCredit_ = irc::kSendBurst; // and with the full burst
   SetPacing(false);
+  silence_.Stop();
   sckIRC_->Connect(chat_.IrcServer, chat_.IrcPort);
   txtChat_.clear();
   if (window_ != nullptr) {
@@ -67,8 +72,7 @@ std::string ChatBox::SayLine(const std::string &boxText) {
   // Each line of the box goes out as a command of its own: a line break inside a command would
   // end it early and start another with the user's words. A line too long for one command is
   // cut at blanks into several.
-  const std::size_t room =
-      irc::SayBytesFor(codec::WireText(chat_.MyNick), codec::WireText(chat_.IrcChannel));
+  const std::size_t room = irc::SayBytesFor(Wire(chat_.MyNick), Wire(chat_.IrcChannel));
   const std::vector<std::string> lines = irc::TypedLines(text);
   std::size_t said = 0;
   for (; said < lines.size(); ++said) {
@@ -96,6 +100,7 @@ void ChatBox::SendChallenge() {
 
 void ChatBox::Stop() {
   sckIRC_->Close();
+  silence_.Stop();
   DropQueue(); // nothing more goes out on a connection the user left
   if (enableTitle) {
     enableTitle();
@@ -110,7 +115,11 @@ void ChatBox::SendNick(const std::string &nick) {
   Send("nick " + nick);
 }
 
-void ChatBox::Send(const std::string &text) { SendBytes(codec::WireText(text)); }
+void ChatBox::Send(const std::string &text) { SendBytes(Wire(text)); }
+
+std::string ChatBox::Wire(const std::string &text) const {
+  return utf8Only_ ? text : codec::WireText(text);
+}
 
 void ChatBox::SendBytes(const std::string &bytes) { sckIRC_->SendData(irc::CommandLine(bytes)); }
 
@@ -152,11 +161,13 @@ void ChatBox::SetPacing(bool on) {
 }
 
 void ChatBox::Connected() {
+  silence_.Start();
   SendNick(LoginNick_);
   Send(irc::kUserLinePrefix + std::to_string(state_.BuildNumber.Get()));
 }
 
 void ChatBox::DataArrived() {
+  silence_.Heard();
   const bool inBounds = incoming_.Feed(sckIRC_->GetData(), [this](const std::string &line) {
     const std::string_view content = irc::StripLineEnd(line);
     if (!content.empty()) {
@@ -170,7 +181,13 @@ void ChatBox::DataArrived() {
   }
 }
 
+void ChatBox::ServerSilent() {
+  sckIRC_->Close();
+  ConnectionLost();
+}
+
 void ChatBox::ConnectionLost() {
+  silence_.Stop();
   LobbyReady_ = false;
   InRoom_ = false;
   DropQueue();
@@ -186,12 +203,20 @@ void ChatBox::HandleLine(const std::string &raw) {
   }
   link::SplitWords(line, LobbyWords);
   const std::string &command = LobbyWords[1];
+  if (LobbyWords[0] == "FAIL" || command == "FAIL") {
+    // A standard reply, with or without the server's prefix: its words are no message's.
+    HandleFail(line);
+    return;
+  }
 
   if (LobbyWords[0] == "PING") {
     // The answer repeats the server's word byte for byte.
     Table<std::string, irc::kLobbyWordSlots> rawWords;
     link::SplitWords(raw, rawWords);
     SendBytes("PONG " + rawWords[1]);
+  }
+  if (command == "005") {
+    utf8Only_ = irc::Utf8OnlyAfter(line, utf8Only_);
   }
   if (command == "001" && !LobbyWords[2].empty()) {
     // The nick the server registered, which may differ from the one sent (cut, or stripped of
@@ -241,6 +266,33 @@ void ChatBox::HandleLine(const std::string &raw) {
     // The server's reason, in its words; nothing is said into a room we are not in.
     AppendChat(">> " + LobbyWords[3] + ": " + irc::MessageText(line));
     LeaveRoom();
+  }
+  if (irc::RefusesSaying(command, LobbyWords[3], chat_.IrcChannel)) {
+    // Servers do not confirm a message, but they do say when nobody saw it.
+    AppendChat(">> " + LobbyWords[3] + ": " + irc::MessageText(line));
+  }
+}
+
+void ChatBox::HandleFail(const std::string &line) {
+  const std::optional<irc::FailReply> fail = irc::ReadFail(line);
+  if (!fail) {
+    return;
+  }
+  const bool notUtf8 = fail->code == "INVALID_UTF8";
+  if (!LobbyReady_ && (notUtf8 || irc::SameWithoutCase(fail->command, "NICK"))) {
+    // A refusal of the nick. One that only the code page caused is tried once more in UTF-8,
+    // so that "José" stays José; any other brings the guest nick, as the numerics do.
+    if (notUtf8 && !utf8Only_ && Wire(chat_.MyNick) != chat_.MyNick) {
+      utf8Only_ = true;
+      SendNick(chat_.MyNick);
+    } else {
+      SendNick(irc::GuestNick(random_.Rnd()));
+    }
+    return;
+  }
+  utf8Only_ = utf8Only_ || notUtf8; // what it refused once it refuses again
+  if (irc::SameWithoutCase(fail->command, "PRIVMSG")) {
+    AppendChat(">> " + chat_.IrcChannel + ": " + fail->description);
   }
 }
 

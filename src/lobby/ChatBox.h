@@ -3,6 +3,7 @@
 #include "common/Int16.h"
 #include "common/LineBuffer.h"
 #include "lobby/IrcText.h"
+#include "lobby/ServerSilence.h"
 #include "platform/Services.h"
 #include "platform/TcpSocket.h"
 #include "platform/Timer.h"
@@ -33,8 +34,8 @@ public:
 // The lobby: the IRC client on its socket, the chat view's lines, the sorted nick list and what
 // the lobby window's buttons do. The Qt window WndChatBox shows it and hands its events here.
 // Text inside the lobby (chat lines, nicks, typed text) is UTF-8; what goes on the wire is
-// Windows-1252 when it fits and UTF-8 otherwise, and what comes from it is read as UTF-8 when
-// valid and as Windows-1252 otherwise.
+// Windows-1252 when it fits and UTF-8 otherwise (UTF-8 always on a server that accepts nothing
+// else), and what comes from it is read as UTF-8 when valid and as Windows-1252 otherwise.
 class ChatBox {
 public:
   ChatBox(SocketFactory &sockets, TimerFactory &timers, Random &random, ChatGlobals &chat,
@@ -63,6 +64,8 @@ public:
   void HandleLine(const std::string &line);
 
   bool LobbyReady() const { return LobbyReady_; }
+  // Whether the server accepts only UTF-8, so that everything goes out in UTF-8.
+  bool Utf8Only() const { return utf8Only_; }
   // Whether the server confirmed our JOIN of the channel (and did not kick us since).
   bool InRoom() const { return InRoom_; }
   // Chat lines waiting for their turn to be sent.
@@ -80,6 +83,10 @@ private:
   // Sends one command, its text as UTF-8 (converted for the wire), or its bytes unchanged.
   void Send(const std::string &text);
   void SendBytes(const std::string &bytes);
+  // Text as it goes on the wire to this server.
+  std::string Wire(const std::string &text) const;
+  void ServerSilent();
+  void HandleFail(const std::string &line);
   // Queues one chat line (the command and what the chat view shows when it goes out).
   bool Queue(std::string command, std::string shown);
   void DropQueue();
@@ -98,12 +105,14 @@ private:
   const GameState &state_;
   std::unique_ptr<TcpSocket> sckIRC_;
   std::unique_ptr<Timer> tmrSend_;
+  ServerSilence silence_;
   ChatBoxView *window_ = nullptr;
   LineBuffer incoming_{irc::kLineEnd, irc::kMaxLineBytes};
 
   std::string LoginNick_;
   bool LobbyReady_ = false;
   bool InRoom_ = false;
+  bool utf8Only_ = false;
   struct Outgoing {
     std::string command;
     std::string shown;

@@ -42,6 +42,8 @@ inline constexpr char kWelcome[] = "Welcome to Tarnwick Meeting Point v0.1";
 inline constexpr char kConnectionLost[] = ">> Connection lost";
 inline constexpr char kYouChallenged[] = ">> You challenged the others to play a network game!";
 inline constexpr char kChallengeRequest[] = "CHALLENGE";
+// What the lobby asks a server that has been quiet for long: any live server answers a PING.
+inline constexpr char kQuietPing[] = "PING :brakmoor";
 inline constexpr char kUserLinePrefix[] = "user brakchat 0 0 :Brakmoor build #";
 
 // The nick part of a message prefix: after the leading colon (when there is one) up to the first

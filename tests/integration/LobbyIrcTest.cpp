@@ -1,4 +1,5 @@
-// The lobby against a real IRC server on loopback (tests/servers/ngircd.sh).
+// The lobby against a real IRC server on loopback: ngircd (tests/servers/ngircd.sh) and
+// InspIRCd (tests/servers/inspircd.sh), each run through the same tests.
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtTcpSocket.h"
 #include "support/EventLoop.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,16 @@ namespace {
 using test::SpinUntil;
 constexpr int kWait = 20000; // ms: generous on a loaded machine
 
+// Which server the tests run against: ngircd, or InspIRCd when the environment says so.
+bool OnInspircd() {
+  const char *server = std::getenv("BRAKMOOR_TEST_IRC_SERVER");
+  return server != nullptr && std::string(server) == "inspircd";
+}
+
 int ServerPort() {
+  if (OnInspircd()) {
+    return BRAKMOOR_INSPIRCD_PORT;
+  }
   const char *port = std::getenv("BRAKMOOR_TEST_IRC_PORT");
   return port != nullptr ? std::atoi(port) : 6667;
 }
@@ -95,15 +106,63 @@ struct RawClient {
     Send("USER raw 0 * :raw client");
   }
   void Send(const std::string &line) { socket.write(QByteArray::fromStdString(line + "\r\n")); }
-  // Waits for a received line that holds this text.
-  bool Got(const std::string &part, int ms = kWait) {
-    return SpinUntil(
+  // One received line read as IRC: the sender's nick, the command and its parameters (the last
+  // one without its colon), whatever the server's spelling of the same message.
+  struct Message {
+    std::string nick, command;
+    std::vector<std::string> params;
+  };
+  static Message Read(const std::string &line) {
+    Message m;
+    std::size_t at = 0;
+    if (line.rfind(':', 0) == 0) {
+      at = line.find(' ');
+      m.nick = line.substr(1, std::min(line.find('!'), at) - 1);
+    }
+    while (at != std::string::npos && at < line.size()) {
+      at = line.find_first_not_of(' ', at);
+      if (at == std::string::npos) {
+        break;
+      }
+      if (!m.command.empty() && line[at] == ':') {
+        m.params.push_back(line.substr(at + 1));
+        break;
+      }
+      const std::size_t end = line.find(' ', at);
+      std::string word = line.substr(at, end == std::string::npos ? end : end - at);
+      (m.command.empty() ? m.command : m.params.emplace_back()) = std::move(word);
+      at = end;
+    }
+    return m;
+  }
+  // Waits for a message that passes the test; returns it, or an empty one past the time.
+  Message Await(const std::function<bool(const Message &)> &test, int ms = kWait) {
+    Message found;
+    SpinUntil(
         [&] {
-          return std::any_of(lines.begin(), lines.end(), [&](const std::string &line) {
-            return line.find(part) != std::string::npos;
-          });
+          for (const std::string &line : lines) {
+            const Message m = Read(line);
+            if (test(m)) {
+              found = m;
+              return true;
+            }
+          }
+          return false;
         },
         ms);
+    return found;
+  }
+  // The server's greeting has ended (with its message of the day or without one).
+  bool Registered() {
+    return !Await([](const Message &m) {
+              return m.command == "376" || m.command == "422";
+            }).command.empty();
+  }
+  bool GotFrom(const std::string &nick, const std::string &command,
+               const std::vector<std::string> &params) {
+    return !Await([&](const Message &m) {
+              return m.nick == nick && m.command == command && m.params == params;
+            }).command.empty();
   }
   // The texts of the PRIVMSG lines received from this nick, in order.
   std::vector<std::string> SaidBy(const std::string &nick) {
@@ -163,15 +222,23 @@ TEST(LobbyOnIrcServer, ANickInUseGetsAGuestNick) {
   first.box().Stop();
 }
 
-// ngircd refuses an empty nick and one with a blank inside with 461 (a syntax error).
-TEST(LobbyOnIrcServer, AnEmptyNickOrOneWithABlankGetsAGuestNick) {
+// Servers refuse an empty nick (ngircd with 461, a syntax error, others with 431). A nick with a
+// blank inside is refused by some (the guest nick follows) and cut at the blank by others: the
+// lobby then goes by the nick registered, which the room announces.
+TEST(LobbyOnIrcServer, AnEmptyNickOrOneWithABlankGetsANickTheServerTakes) {
+  RawClient watcher("watch_blanks");
+  ASSERT_TRUE(watcher.Registered());
+  watcher.Send("JOIN #tarnwick");
+  ASSERT_TRUE(watcher.GotFrom("watch_blanks", "JOIN", {"#tarnwick"}));
   for (const char *nick : {"", "two words"}) {
     SCOPED_TRACE(nick);
     LobbyPeer peer(ServerPort(), 33);
     ASSERT_TRUE(peer.Enter(nick)) << "registered without waiting for the server to give up";
-    const std::string guest = peer.program.chat.MyNick;
-    EXPECT_EQ(guest.rfind("guest", 0), 0u) << guest;
-    EXPECT_TRUE(SpinUntil([&] { return peer.Lists(guest); }, kWait));
+    const std::string registered = peer.program.chat.MyNick;
+    EXPECT_TRUE(registered.rfind("guest", 0) == 0 || (*nick != '\0' && registered == "two"))
+        << registered;
+    EXPECT_TRUE(watcher.GotFrom(registered, "JOIN", {"#tarnwick"})) << "the room knows it so";
+    EXPECT_TRUE(SpinUntil([&] { return peer.Lists(registered); }, kWait));
     peer.box().Stop();
   }
 }
@@ -191,7 +258,7 @@ TEST(LobbyOnIrcServer, ALongLineArrivesWholeInPieces) {
   LobbyPeer ann;
   ASSERT_TRUE(ann.Enter("ann_long"));
   RawClient bob("bob_long");
-  ASSERT_TRUE(bob.Got(" 376 bob_long "));
+  ASSERT_TRUE(bob.Registered());
   bob.Send("JOIN #tarnwick");
   ASSERT_TRUE(SpinUntil([&] { return ann.Lists("bob_long"); }, kWait));
 
@@ -225,7 +292,7 @@ TEST(LobbyOnIrcServer, FiftyPastedLinesAllArrive) {
   LobbyPeer ann;
   ASSERT_TRUE(ann.Enter("ann_paste"));
   RawClient bob("bob_paste");
-  ASSERT_TRUE(bob.Got(" 376 bob_paste "));
+  ASSERT_TRUE(bob.Registered());
   bob.Send("JOIN #tarnwick");
   ASSERT_TRUE(SpinUntil([&] { return ann.Lists("bob_paste"); }, kWait));
 
@@ -246,9 +313,9 @@ TEST(LobbyOnIrcServer, FiftyPastedLinesAllArrive) {
 // In a room of its own, whose first member holds the operator's rights there.
 TEST(LobbyOnIrcServer, RenamesAndKicksShowInTheList) {
   RawClient op("op_kicks");
-  ASSERT_TRUE(op.Got(" 376 op_kicks "));
+  ASSERT_TRUE(op.Registered());
   op.Send("JOIN #kickroom");
-  ASSERT_TRUE(op.Got(" JOIN :#kickroom"));
+  ASSERT_TRUE(op.GotFrom("op_kicks", "JOIN", {"#kickroom"}));
   LobbyPeer ann, carl;
   ann.program.chat.IrcChannel = carl.program.chat.IrcChannel = "#kickroom";
   ASSERT_TRUE(ann.Enter("ann_sees"));
@@ -273,16 +340,23 @@ TEST(LobbyOnIrcServer, RenamesAndKicksShowInTheList) {
 
 TEST(LobbyOnIrcServer, ARefusedJoinIsShownAndNothingIsSaid) {
   RawClient owner("owner_closed");
-  ASSERT_TRUE(owner.Got(" 376 owner_closed "));
+  ASSERT_TRUE(owner.Registered());
   owner.Send("JOIN #closedroom");
   owner.Send("MODE #closedroom +i");
-  ASSERT_TRUE(owner.Got(" MODE #closedroom +i"));
+  ASSERT_TRUE(owner.GotFrom("owner_closed", "MODE", {"#closedroom", "+i"}));
+  // What the server says to anyone who tries to come in, in its own words.
+  RawClient probe("probe_closed");
+  ASSERT_TRUE(probe.Registered());
+  probe.Send("JOIN #closedroom");
+  const RawClient::Message refusal = probe.Await([](const RawClient::Message &m) {
+    return m.command == "473" && m.params.size() == 3 && m.params[1] == "#closedroom";
+  });
+  ASSERT_FALSE(refusal.command.empty()) << "an invite-only room refuses with 473";
   LobbyPeer ann;
   ann.program.chat.IrcChannel = "#closedroom";
   ann.box().OpenLobby("ann_outside");
   ASSERT_TRUE(SpinUntil([&] { return !ann.ShownStarting(">> #closedroom: ").empty(); }, kWait));
-  EXPECT_NE(ann.ShownStarting(">> #closedroom: ").find("(+i)"), std::string::npos)
-      << ann.ShownStarting(">> #closedroom: ");
+  EXPECT_EQ(ann.ShownStarting(">> #closedroom: "), ">> #closedroom: " + refusal.params[2]);
   EXPECT_FALSE(ann.box().InRoom());
   EXPECT_EQ(ann.box().SayLine("hello?"), "hello?");
   ann.box().SendChallenge();
@@ -291,10 +365,46 @@ TEST(LobbyOnIrcServer, ARefusedJoinIsShownAndNothingIsSaid) {
   ann.box().Stop();
 }
 
-// Runs the fixture script: start or stop a server of its own.
+// A moderated room refuses what an unvoiced member says, the challenge too: the lobby shows both as
+// sent and then the server's refusal of each, and nobody in the room sees them.
+TEST(LobbyOnIrcServer, WhatAModeratedRoomRefusesIsShownAsRefused) {
+  RawClient owner("owner_quiet");
+  ASSERT_TRUE(owner.Registered());
+  owner.Send("JOIN #quietroom");
+  owner.Send("MODE #quietroom +m");
+  ASSERT_TRUE(owner.GotFrom("owner_quiet", "MODE", {"#quietroom", "+m"}));
+  LobbyPeer ann;
+  ann.program.chat.IrcChannel = "#quietroom";
+  ASSERT_TRUE(ann.Enter("ann_unvoiced"));
+  EXPECT_EQ(ann.box().SayLine("can anyone hear me"), "");
+  ann.box().SendChallenge();
+  const auto refusals = [&] {
+    std::vector<std::string> out;
+    for (const std::string &line : ann.box().Chat()) {
+      if (line.rfind(">> #quietroom: ", 0) == 0 && line.size() > 15) {
+        out.push_back(line);
+      }
+    }
+    return out;
+  };
+  ASSERT_TRUE(SpinUntil([&] { return refusals().size() == 2; }, kWait));
+  const std::deque<std::string> &chat = ann.box().Chat();
+  const auto said = std::find(chat.begin(), chat.end(), "<ann_unvoiced> can anyone hear me");
+  const auto challenged =
+      std::find(chat.begin(), chat.end(), ">> You challenged the others to play a network game!");
+  const auto refused = std::find(chat.begin(), chat.end(), refusals().front());
+  EXPECT_TRUE(said < challenged && challenged < refused) << "shown as sent, then refused";
+  EXPECT_TRUE(owner.SaidBy("ann_unvoiced").empty());
+  EXPECT_TRUE(ann.box().InRoom());
+  ann.box().Stop();
+}
+
+// Runs the server's fixture script: start or stop a server of its own.
 bool Script(const QStringList &args) {
   QProcess script;
-  script.start(QStringLiteral(BRAKMOOR_NGIRCD_SCRIPT), args);
+  script.start(OnInspircd() ? QStringLiteral(BRAKMOOR_INSPIRCD_SCRIPT)
+                            : QStringLiteral(BRAKMOOR_NGIRCD_SCRIPT),
+               args);
   return script.waitForFinished(90000) && script.exitStatus() == QProcess::NormalExit &&
          script.exitCode() == 0;
 }

@@ -213,7 +213,9 @@ TEST(LobbySaying, AFullQueueLeavesTheRestInTheBox) {
   }
   const std::string rest = t.box().SayLine(pasted);
   t.sim.timers.Advance(1000 * static_cast<std::int64_t>(irc::kMaxQueuedLines));
-  const Lines said = t.SaidTexts();
+  Lines said = t.SaidTexts();
+  // A server quiet for that long is asked whether it is there.
+  std::erase(said, "not said: " + std::string(irc::kQuietPing));
   EXPECT_GE(said.size(), irc::kMaxQueuedLines);
   Lines again = said;
   for (const std::string &line : irc::TypedLines(rest)) {

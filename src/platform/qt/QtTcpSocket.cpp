@@ -58,6 +58,32 @@ void CloseWatch(int &watch) {
 }
 
 constexpr char kResetDescription[] = "Connection reset by peer";
+
+// A peer that vanishes without a word (a laptop asleep, a cable pulled) sends no FIN and no RST.
+// Keepalive probes, which the peer's system answers whatever program runs there, find it gone
+// when nothing else is sent, and the user timeout when what we sent stays unacknowledged: either
+// way the connection fails within about 20 s of the peer's last word, with the error event.
+constexpr int kKeepIdleSeconds = 10;
+constexpr int kKeepIntervalSeconds = 5;
+constexpr int kKeepProbes = 3;
+constexpr unsigned kUserTimeoutMs = 20000;
+
+void NoticeVanishedPeer(qintptr descriptor) {
+#if defined(__linux__)
+  if (descriptor < 0) {
+    return;
+  }
+  const int fd = static_cast<int>(descriptor);
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalSeconds, sizeof kKeepIntervalSeconds);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepProbes, sizeof kKeepProbes);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kUserTimeoutMs, sizeof kUserTimeoutMs);
+#else
+  (void)descriptor;
+#endif
+}
 } // namespace
 
 QtTcpSocket::~QtTcpSocket() {
@@ -262,6 +288,7 @@ void QtTcpSocket::SetLowDelay(bool on) {
 void QtTcpSocket::ApplyOptions() {
   if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, lowDelay_ ? 1 : 0);
+    NoticeVanishedPeer(socket_->socketDescriptor());
   }
 }
 
