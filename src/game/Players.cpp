@@ -2,6 +2,7 @@
 #include "game/Players.h"
 
 #include "common/Rounding.h"
+#include "game/DemoTap.h"
 #include "game/GameState.h"
 #include "game/PadControl.h"
 #include "game/Projectiles.h"
@@ -34,24 +35,42 @@ void PlayerControl::ResetPlayer(int k) {
   sprites_.Edit(player.Sprite).Top = 0;
 }
 
+// The poll: player 0's keys are the arrows and Space and its pads', player 1's its own pad's.
+// (A pad steers player 1 only in a game at one computer, where nothing is sent.) The whole poll
+// is taken at once, so that a demo holds each tick's keys as one record.
 void PlayerControl::HandlePlayerKeys() {
   if (pads != nullptr) {
     pads->Tick();
   }
-  HandlePlayerKeys(0);
-  if (pads != nullptr && pads->DrivesInsteadOfMouse(1)) {
-    HandlePlayerKeys(1);
+  HeldKeys held;
+  for (int k = 0; k < kPlayerCount; ++k) {
+    const PadKeys keys(k == 0 ? &keyboard_ : nullptr, pads, k);
+    for (int key = 0; key <= static_cast<int>(Keyboard::Key::Down); ++key) {
+      if (keys.IsDown(static_cast<Keyboard::Key>(key))) {
+        held.keys[k] = static_cast<std::uint8_t>(held.keys[k] | (1U << key));
+      }
+    }
+  }
+  held.padDrivesPlayer1 = pads != nullptr && pads->DrivesInsteadOfMouse(1);
+  if (demo != nullptr) {
+    demo->TickKeys(held);
+  }
+  HandlePlayerKeys(0, held);
+  if (held.padDrivesPlayer1) {
+    HandlePlayerKeys(1, held);
   }
 }
 
-// Player k's keys: the arrows and Space for player 0, and for each player the pads that hold
-// them. (A pad steers player 1 only in a game at one computer, where nothing is sent.)
-void PlayerControl::HandlePlayerKeys(int k) {
+void PlayerControl::HandlePlayerKeys(int k, const HeldKeys &held) {
   const PlayerRec &p = state_.Players[k];
   if (!p.Alive) {
     return;
   }
-  const PadKeys keys(k == 0 ? &keyboard_ : nullptr, pads, k);
+  struct {
+    const HeldKeys &held;
+    int k;
+    bool IsDown(Keyboard::Key key) const { return held.Holds(k, static_cast<int>(key)); }
+  } keys{held, k};
   SpriteWorld &world = sprites_;
   if (keys.IsDown(Keyboard::Key::Space)) {
     RunStep([&] { PlayerFire(k); });
@@ -89,7 +108,14 @@ void PlayerControl::MouseMove(float x, float y) {
     return;
   }
   const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
-  const bool padInstead = pads != nullptr && pads->DrivesInsteadOfMouse(k);
+  DemoInput input{DemoInput::Kind::MouseMove};
+  input.x = x;
+  input.y = y;
+  input.padInstead = pads != nullptr && pads->DrivesInsteadOfMouse(k);
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
+  const bool padInstead = input.padInstead;
   const float W = screen_.Width();
   const float H = screen_.Height();
   const Screen &screen = screen_;
@@ -131,7 +157,12 @@ void PlayerControl::MouseDown() {
     return;
   }
   const int k = s.GameMode.LocalTwoPlayer ? 1 : 0;
-  if (s.Players[k].Alive && !(pads != nullptr && pads->DrivesInsteadOfMouse(k))) {
+  DemoInput input{DemoInput::Kind::MouseDown};
+  input.padInstead = pads != nullptr && pads->DrivesInsteadOfMouse(k);
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
+  if (s.Players[k].Alive && !input.padInstead) {
     RunStep([&] { PlayerFire(k); });
   }
 }

@@ -6,6 +6,7 @@
 
 namespace brakmoor {
 
+class DemoTap;
 class Keyboard;
 class Link;
 class MessageBox;
@@ -15,6 +16,7 @@ class ProjectilePool;
 class Screen;
 class SpriteWorld;
 struct GameState;
+struct HeldKeys;
 
 // Player control: the arrows and Space steer and fire player 0 each tick; the mouse moves and
 // fires player 1 in a two-player game at one computer, player 0 otherwise. Player 0's moves and
@@ -29,7 +31,7 @@ public:
   void ResetPlayer(int k);
   // The keyboard's phase of the tick.
   void HandlePlayerKeys();
-  void HandlePlayerKeys(int k);
+  void HandlePlayerKeys(int k, const HeldKeys &held);
   // The pointer's place in twips of the game window.
   void MouseMove(float x, float y);
   void MouseDown();
@@ -42,6 +44,8 @@ public:
   std::function<bool()> ticking;
   // The pads beside the keys and the mouse; set by the program object.
   PadControl *pads = nullptr;
+  // Where the keys and the mouse pass for demos; set by the program object.
+  DemoTap *demo = nullptr;
 
 private:
   GameState &state_;
