@@ -27,6 +27,8 @@ using demo::Tag;
 constexpr std::uint32_t kFlushTicks = 20;
 // Boxes never open over one another in play; a file that nests them deeper is not followed.
 constexpr int kMostNestedBoxes = 4;
+// How long a playback at the game's pace shows the last picture of the recorded game.
+constexpr int kEndHoldMs = 2000;
 
 static_assert(DemoCarry::kEnemies == kEnemyTableSize);
 
@@ -94,7 +96,12 @@ std::string DemoVerdict::Text() const {
 
 DemoDesk::DemoDesk(DemoSeams seams, DemoParts parts)
     : seams_(seams), parts_(parts), pace_(seams.timers.CreateTimer()) {
-  pace_->onTimer = [this] { Advance(); };
+  // Four times as fast is two steps every 25 ms: the timer counts whole milliseconds.
+  pace_->onTimer = [this] {
+    for (int n = 0; n < (speed_ == 4 ? 2 : 1); ++n) {
+      Advance();
+    }
+  };
 }
 
 DemoDesk::~DemoDesk() = default;
@@ -461,7 +468,8 @@ std::string DemoDesk::StartPlayback(std::vector<std::uint8_t> bytes, bool realTi
   stopping_ = false;
   paused_ = false;
   speed_ = 1;
-  bannerWaitedMs_ = 0;
+  waitedMs_ = 0;
+  bannerMs_ = 0;
   ticks_ = 0;
   GameState &s = seams_.state;
   s.GameMode = GameModeRec{h.localTwoPlayer, h.networkGame, h.isHost};
@@ -497,31 +505,43 @@ void DemoDesk::PlayToEnd() {
 }
 
 // One step of a playback at the game's pace: the inputs up to and including the next tick. The
-// level-up banner stands as long as it stood when recorded.
+// level-up banner stands as long as it stood when recorded, and where the recorded game ended
+// (or the file does) the last picture stands a moment before the title comes back.
 void DemoDesk::Advance() {
   if (mode_ != Mode::Playing || paused_) {
     return;
   }
   for (;;) {
     const std::optional<DemoRecord> &next = reader_->Peek();
+    const bool ends = !next || (next->tag == Tag::BannerKey && next->input.code == kCharEsc);
+    if (ends && waitedMs_ < kEndHoldMs) {
+      waitedMs_ += kTickMs;
+      return;
+    }
+    if (!ends && next->tag == Tag::BannerEnd && parts_.game.BannerWaiting() &&
+        bannerMs_ + kTickMs < parts_.game.BannerMs()) {
+      bannerMs_ += kTickMs;
+      return;
+    }
+    waitedMs_ = 0;
     if (!next) {
       verdict_.brokenRecord = reader_->Broken();
       FinishPlayback(true);
       return;
     }
-    if (next->tag == Tag::BannerEnd && parts_.game.BannerWaiting() &&
-        bannerWaitedMs_ < parts_.game.BannerMs()) {
-      bannerWaitedMs_ += kTickMs;
-      return;
-    }
-    bannerWaitedMs_ = 0;
     const DemoRecord record = *reader_->Next();
+    if (record.tag == Tag::BannerEnd) {
+      bannerMs_ = 0;
+    }
     Dispatch(record);
     if (stopping_) {
       FinishPlayback(true);
       return;
     }
     if (mode_ != Mode::Playing || record.tag == Tag::Tick) {
+      if (parts_.game.BannerWaiting()) {
+        bannerMs_ += kTickMs; // the banner's time runs from its showing, ticks or not
+      }
       return;
     }
   }
@@ -625,7 +645,7 @@ void DemoDesk::ViewerKey(int code) {
     paused_ = !paused_;
   } else if (code == kKeyF) {
     speed_ = speed_ >= 4 ? 1 : speed_ * 2;
-    pace_->SetInterval(kTickMs / speed_);
+    pace_->SetInterval(speed_ == 1 ? kTickMs : kTickMs / 2);
   }
 }
 

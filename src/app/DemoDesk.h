@@ -150,7 +150,8 @@ private:
   int boxDepth_ = 0;
   bool paused_ = false;
   int speed_ = 1;
-  int bannerWaitedMs_ = 0;
+  int waitedMs_ = 0; // how long the playback has stood at the recorded game's end
+  int bannerMs_ = 0; // how long the level-up banner has stood
   bool summaryTaken_ = false;
   bool stopping_ = false;
   DemoInput playing_; // the record being played

@@ -86,6 +86,10 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   if (!demoOptions.play.empty()) {
+    // How the playback went, for whoever started it from a terminal.
+    program.demos.playbackEnded = [&program] {
+      std::cerr << "the playback: " << program.demos.Verdict().Text() << std::endl;
+    };
     const std::string refusal = brakmoor::StartPlay(program, demoStore, demoOptions.play);
     if (!refusal.empty()) {
       std::cerr << demoOptions.play << ": " << refusal << "\n";

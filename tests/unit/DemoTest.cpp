@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace brakmoor {
 namespace {
@@ -42,7 +43,9 @@ void Hands(TestProgram &t, int step, bool mouse) {
       t.program.players.MouseDown();
     }
   }
-  if (step % 350 == 349) {
+  // P where the game window takes keys: not under the level-up banner, which disables it.
+  const WindowControl *window = t.program.game.Window();
+  if (step % 350 == 349 && window != nullptr && window->IsEnabled()) {
     t.program.game.KeyDown(kKeyP); // the fake box is answered at once
   }
 }
@@ -230,6 +233,60 @@ Bytes ShortGame() {
   Recorder r;
   PlayLocal(r.t, false, true, 400);
   return r.store.Latest();
+}
+
+// Plays a demo in the game window on virtual time while the viewer holds keys, moves the mouse
+// and clicks; at the given times presses the given key. Returns the time the playback took.
+int Watch(TestProgram &v, const Bytes &demo, std::map<int, int> keysAt) {
+  EXPECT_EQ(v.program.demos.StartPlayback(demo, true), "");
+  int ms = 0;
+  while (v.program.demos.Playing() && ms < 600000) {
+    v.sim.keyboard.down = {Key::Left, Key::Space};
+    v.program.players.MouseMove(static_cast<float>(100 + ms % 5000), 2000);
+    v.program.players.MouseDown();
+    if (keysAt.count(ms) != 0) {
+      v.program.game.KeyDown(keysAt[ms]);
+    }
+    v.sim.timers.Advance(50);
+    ms += 50;
+  }
+  return ms;
+}
+
+TEST(Demo, APlaybackKeepsTheGamesPaceAndHeedsOnlyTheViewersKeys) {
+  Recorder r;
+  // 30 s, among them the level 2 banner's 16 s; the game ends in play, not under a banner.
+  const DemoSummary live = PlayLocal(r.t, false, true, 600);
+  ASSERT_EQ(live.level, 2);
+  const Bytes demo = r.store.Latest();
+  {
+    TestProgram v(Campaign());
+    v.Load();
+    // Paused for ten seconds: nothing moves meanwhile.
+    EXPECT_NEAR(Watch(v, demo, {{5000, kKeyP}, {15000, kKeyP}}), 40000, 100);
+    EXPECT_EQ(v.program.demos.Verdict().Text(), "matches");
+    EXPECT_EQ(v.program.demos.Verdict().summary.Text(), live.Text());
+    EXPECT_TRUE(v.titleWindow.visible) << "the title comes back";
+  }
+  {
+    TestProgram v(Campaign());
+    v.Load();
+    EXPECT_NEAR(Watch(v, demo, {{0, kKeyF}}), 15000, 100) << "twice as fast, banner and all";
+    EXPECT_EQ(v.program.demos.Verdict().summary.Text(), live.Text());
+    TestProgram w(Campaign());
+    w.Load();
+    EXPECT_NEAR(Watch(w, demo, {{0, kKeyF}, {50, kKeyF}}), 7500, 100) << "four times";
+  }
+  {
+    TestProgram v(Campaign());
+    v.Load();
+    EXPECT_EQ(Watch(v, demo, {{3000, kKeyEsc}}), 3050);
+    EXPECT_FALSE(v.gameWindow.visible);
+    EXPECT_TRUE(v.titleWindow.visible);
+    // The program plays and records its own games again.
+    const DemoSummary next = PlayLocal(v, false, false, 50);
+    EXPECT_EQ(next.ticks, 50U);
+  }
 }
 
 TEST(Demo, AChangedInputShowsWherePlayParts) {
