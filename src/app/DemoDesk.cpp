@@ -216,7 +216,11 @@ void DemoDesk::Restore(const DemoCarry &c) {
     e.Active = from.Active;
     e.Exploding = from.Exploding;
     e.Gone = from.Gone;
-    e.Sprite = SpriteRef{from.spriteFamily, from.spriteInstance};
+    // Only an enemy's own families: a file must not name the ships' sprites, which the level's
+    // clearing would release with the enemies'.
+    const bool enemyFamily =
+        from.spriteFamily >= EnemyFamily(0) && from.spriteFamily < EnemyFamily(kEnemyTypeCount);
+    e.Sprite = enemyFamily ? SpriteRef{from.spriteFamily, from.spriteInstance} : SpriteRef{};
   }
 }
 
@@ -446,6 +450,8 @@ std::string DemoDesk::StartPlayback(std::vector<std::uint8_t> bytes, bool realTi
            ") than this program plays (" + std::to_string(demo::kVersion) + ").";
   case DemoReader::Refusal::Truncated:
     return "This demo file is cut short in its header.";
+  case DemoReader::Refusal::Damaged:
+    return "This demo file is damaged in its header.";
   case DemoReader::Refusal::None:
     break;
   }

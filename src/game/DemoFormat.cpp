@@ -202,6 +202,12 @@ DemoReader::DemoReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes
   }
   if (!ReadHeader()) {
     refusal_ = Refusal::Truncated;
+    return;
+  }
+  // Only the menus' three games: two at one computer, or a network game's host or client.
+  const DemoHeader &h = header_;
+  if ((h.localTwoPlayer && h.networkGame) || (h.isHost && !h.networkGame)) {
+    refusal_ = Refusal::Damaged;
   }
 }
 

@@ -138,7 +138,7 @@ private:
 // records are read up to the last whole one, and a record that cannot be read ends them.
 class DemoReader {
 public:
-  enum class Refusal { None, NotADemo, Newer, Truncated };
+  enum class Refusal { None, NotADemo, Newer, Truncated, Damaged };
   explicit DemoReader(std::vector<std::uint8_t> bytes);
 
   Refusal Refused() const { return refusal_; }

@@ -3,6 +3,7 @@
 // file plays up to its last whole record; a changed input shows as the tick where play parts.
 #include "common/SettingsKeys.h"
 #include "common/Texts.h"
+#include "game/Sprites.h"
 #include "platform/native/NativeDemoStore.h"
 #include "support/DemoSupport.h"
 #include "support/ProgramPair.h"
@@ -223,6 +224,9 @@ struct Records {
   }
 };
 
+// Where the header keeps the game mode.
+constexpr std::size_t kModeAt = 38;
+
 std::size_t HeaderSize() {
   DemoWriter w;
   w.Header(DemoHeader{});
@@ -314,6 +318,8 @@ TEST(Demo, ADemoThatDoesNotFitIsRefusedInWords) {
        "This demo was recorded in a newer format (2) than this program plays (1)."},
       {"not a demo", [](Bytes &d, Bytes &) { d[0] = 'X'; }, "This is not a demo file."},
       {"an empty file", [](Bytes &d, Bytes &) { d.clear(); }, "This is not a demo file."},
+      {"a game no menu starts", [](Bytes &d, Bytes &) { d[kModeAt] = 3; },
+       "This demo file is damaged in its header."},
       {"cut in its header", [](Bytes &d, Bytes &) { d.resize(40); },
        "This demo file is cut short in its header."},
       {"cut in its header's enemy table", [](Bytes &d, Bytes &) { d.resize(HeaderSize() - 1); },
@@ -333,6 +339,16 @@ TEST(Demo, ADemoThatDoesNotFitIsRefusedInWords) {
             "This demo was recorded on a screen of 15360 x 11520 twips; this one is 19200 x 11520 "
             "twips.");
   EXPECT_FALSE(t.program.demos.Playing());
+}
+
+TEST(Demo, AnEnemyOfTheHeaderCannotTakeAShipsSprite) {
+  Records records(ShortGame());
+  // Were the ship's sprite taken for an enemy's, clearing the level would release the ship.
+  records.header.carry.enemies[7].spriteFamily = kUnit0;
+  records.header.carry.enemies[7].spriteInstance = 0;
+  const DemoCheck check = VerifyDemo(records.Write(), Campaign());
+  EXPECT_EQ(check.refusal, "");
+  EXPECT_EQ(check.verdict.Text(), "matches") << "the recorded game had no such enemy sprite";
 }
 
 TEST(Demo, ACutOrSpoiledFilePlaysUpToItsLastWholeRecord) {
