@@ -1,10 +1,14 @@
 // Demos: the size of a ten-minute game's demo, and how fast --verify plays one (ticks a second).
 // The game is played on the shipped campaign by scripted hands: the arrows sweeping and Space
 // firing, and in the busy case the mouse moving three times a tick (a 60 Hz pointer) and
-// clicking, with two players at one computer.
+// clicking, with two players at one computer. With BRAKMOOR_BENCH_DEMOS=<folder> the two demos
+// are also written there (keys.bmdemo, busy.bmdemo), to time `brakmoor --verify` as a whole.
 #include "support/DemoSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -44,6 +48,12 @@ std::vector<std::uint8_t> TenMinuteDemo(bool busy) {
     t.sim.timers.Advance(50);
   }
   t.program.game.KeyDown(27);
+  if (const char *folder = std::getenv("BRAKMOOR_BENCH_DEMOS")) {
+    const auto &bytes = *store.recent.back();
+    std::ofstream(std::string(folder) + (busy ? "/busy.bmdemo" : "/keys.bmdemo"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
   return store.Latest();
 }
 
