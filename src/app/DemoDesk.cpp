@@ -306,6 +306,8 @@ bool DemoDesk::Input(DemoInput &input) {
   if (feeding_ == 0) {
     if (input.kind == DemoInput::Kind::KeyDown) {
       ViewerKey(input.code);
+    } else if (input.kind == DemoInput::Kind::BannerKey && input.code == kCharEsc) {
+      ViewerKey(kKeyEsc); // on the banner too, Esc ends the playback (not the program)
     }
     return false;
   }

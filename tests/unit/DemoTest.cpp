@@ -287,6 +287,19 @@ TEST(Demo, APlaybackKeepsTheGamesPaceAndHeedsOnlyTheViewersKeys) {
     EXPECT_EQ(Watch(v, demo, {{3000, kKeyEsc}}), 3050);
     EXPECT_FALSE(v.gameWindow.visible);
     EXPECT_TRUE(v.titleWindow.visible);
+    // Esc on the level-up banner ends the playback, not the program.
+    TestProgram u(Campaign());
+    u.Load();
+    EXPECT_TRUE(u.program.demos.StartPlayback(demo, true).empty());
+    for (int ms = 0; ms < 20000 && !u.banner.visible; ms += 50) {
+      u.sim.timers.Advance(50);
+    }
+    ASSERT_TRUE(u.banner.visible);
+    u.program.game.BannerKeyPress(kCharEsc);
+    EXPECT_FALSE(u.program.demos.Playing());
+    EXPECT_FALSE(u.banner.visible);
+    EXPECT_TRUE(u.titleWindow.visible);
+    EXPECT_TRUE(u.sim.process.exitCodes.empty());
     // The program plays and records its own games again.
     const DemoSummary next = PlayLocal(v, false, false, 50);
     EXPECT_EQ(next.ticks, 50U);
