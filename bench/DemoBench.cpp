@@ -86,6 +86,25 @@ void BM_VerifyTenMinuteDemo(benchmark::State &state) {
 }
 BENCHMARK(BM_VerifyTenMinuteDemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// What recording adds to each tick of a live game: the state's checksum, on a game in its third
+// level with shots in flight.
+void BM_RecordingsCheckPerTick(benchmark::State &state) {
+  test::TestProgram t(Campaign());
+  t.Load();
+  t.program.title.SinglePlayerChosen();
+  for (int step = 0; step < 2000; ++step) {
+    t.sim.keyboard.down = {(step / 40) % 2 == 0 ? Key::Right : Key::Left, Key::Space};
+    t.sim.timers.Advance(50);
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        StateChecksum(t.state(), t.sprites(), t.program.sound, t.program.chatter));
+  }
+  state.SetLabel("level " + std::to_string(t.state().CurrentLevel.Get()) + ", " +
+                 std::to_string(t.state().ActiveSlots.Count()) + " shots in flight");
+}
+BENCHMARK(BM_RecordingsCheckPerTick)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
