@@ -101,6 +101,9 @@ run_fuzz() {
   fuzz_explore lobby_irc 30
   fuzz_explore update_config 30
   fuzz_explore link_receiver 30
+  # Demo files: the reader and the playback, from the demos kept with the tests.
+  fuzz_regress demo_reader
+  fuzz_explore demo_reader 30
 }
 
 run_preset default

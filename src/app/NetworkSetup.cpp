@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 #include "common/Step.h"
+#include "game/DemoTap.h"
 #include "game/Game.h"
 #include "game/GameState.h"
 #include "game/Players.h"
@@ -87,6 +88,10 @@ void NetworkSetup::CloseClicked() {
 }
 
 void NetworkSetup::ConnectionRequest(long requestId) {
+  DemoInput input{DemoInput::Kind::PeerArrived};
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
   GameState &s = state_;
   const float W = screen_.Width();
   link_.Accept(requestId);
@@ -115,6 +120,10 @@ void NetworkSetup::ConnectionRequest(long requestId) {
 }
 
 void NetworkSetup::Create() {
+  DemoInput input{DemoInput::Kind::LinkFailed};
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
   game_.Halt();
   if (errorBanner_ == nullptr) {
     errorBanner_ = &loadErrorBanner();

@@ -7,6 +7,7 @@
 namespace brakmoor {
 
 class BannerControl;
+class DemoTap;
 class Game;
 class PlayerControl;
 class Link;
@@ -57,6 +58,8 @@ public:
   std::function<WindowControl &()> loadNetworkDialog;
   std::function<WindowControl &()> loadConnectDialog;
   std::function<BannerControl &()> loadErrorBanner;
+  // Where the host's client and the link's failure pass for demos; set by the program object.
+  DemoTap *demo = nullptr;
   // The title, wired by the program object.
   std::function<void()> hideTitle;
   std::function<void()> showTitleWindow;

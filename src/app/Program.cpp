@@ -6,23 +6,23 @@
 namespace brakmoor {
 
 Program::Program(Platform &p, ProgramConfig c)
-    : platform(p), config(std::move(c)), sprites(MakeGameSpriteWorld()),
+    : platform(p), config(std::move(c)), sprites(MakeGameSpriteWorld()), messageBoxes(p.messageBox),
       link(p.sockets,
            [this] {
              return LinkMode{state.GameMode.NetworkGame, state.GameMode.IsHost};
            }),
       sound(p.files, p.soundOutput), chatter(GameHeader, p.files, random, sound),
-      script(p.files, GameHeader, state, p.messageBox, link),
+      script(p.files, GameHeader, state, messageBoxes, link),
       music(p.mediaPlayers, p.timers, sound), pool(state, sprites),
       hits(state, sprites, random, sound, link),
       enemies(state, sprites, random, sound, script, pool, link),
-      players(state, sprites, p.keyboard, p.pointer, p.screen, p.messageBox, pool, link),
+      players(state, sprites, p.keyboard, p.pointer, p.screen, messageBoxes, pool, link),
       flight(state, sprites, p.screen, hits, enemies),
       tick(state, sprites, p.screen, random, sound, chatter, link, players, hits, enemies, flight),
-      game(GameSeams{p.timers, p.screen, p.clock, p.messageBox, p.soundOutput, p.files, p.process},
+      game(GameSeams{p.timers, p.screen, p.clock, messageBoxes, p.soundOutput, p.files, p.process},
            state, sprites, random, script, sound, chatter, music, link,
            GameParts{players, enemies, pool, tick}),
-      pads(p.gamepad, p.timers, p.messageBox, state, game),
+      pads(p.gamepad, p.timers, messageBoxes, state, game),
       receiver(state, sprites, p.screen, game, players, hits, enemies, script),
       network(state, sprites, p.screen, p.timers, link, game, players), updateOffer(platform.shell),
       updateCheck(platform.sockets, UpdateServer{config.updateHost, config.updatePort}, state, chat,
@@ -31,7 +31,9 @@ Program::Program(Platform &p, ProgramConfig c)
       title(TitleSeams{p.files, p.messageBox, p.shell, p.process}, config, state, GameHeader, chat,
             music, game, updateCheck),
       chatBox(p.sockets, p.timers, random, chat, state),
-      chatLogin(p.settings, p.clock, random, chatBox), motion(kTickMs) {
+      chatLogin(p.settings, p.clock, random, chatBox), motion(kTickMs),
+      demos(DemoSeams{p.files, p.screen, p.settings, p.timers, state, sprites, sound, chatter},
+            DemoParts{game, players, receiver, network, link}) {
   // The rules' tick stays as it is; around it the sprite world notes where every sprite was
   // before and after, for the frames drawn until the next tick. Classic motion draws the tick's
   // places only and needs none of that.
@@ -98,6 +100,13 @@ Program::Program(Platform &p, ProgramConfig c)
   chatBox.enableTitle = [this] { title.EnableTitle(); };
   title.showAboutBox = [this] { about.Show(); };
   about.enableTitle = [this] { title.EnableTitle(); };
+
+  messageBoxes.desk = &demos;
+  game.demo = &demos;
+  players.demo = &demos;
+  receiver.demo = &demos;
+  network.demo = &demos;
+  demos.hideTitle = [this] { title.HideTitle(); };
 }
 
 } // namespace brakmoor

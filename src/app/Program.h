@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/About.h"
+#include "app/DemoDesk.h"
 #include "app/NetworkSetup.h"
 #include "app/ProgramConfig.h"
 #include "app/Title.h"
@@ -51,6 +52,8 @@ public:
   GameState state;
   HeaderRec GameHeader;
   ChatGlobals chat;
+  // The message box the game's parts show: the real one, seen by the demos.
+  DemoBoxes messageBoxes;
 
   Link link;
   Sound sound;
@@ -78,6 +81,8 @@ public:
   // Frames between ticks: the tick's timer brackets each tick for the sprite world and stamps it
   // here; the game window asks it how far between two ticks a frame is.
   FramePacer motion;
+  // Every game recorded, and demos played back, through the game's input points.
+  DemoDesk demos;
 
   // Pad presses outside a game, as keys to the window with the focus; set by the user interface.
   std::function<void(Gamepad::Button)> padNavigation;

@@ -1,17 +1,23 @@
 #include "app/BuildConfig.h"
+#include "app/DemoCommands.h"
 #include "app/MotionChoice.h"
 #include "app/Program.h"
 #include "app/Windows.h"
+#include "platform/native/NativeDemoStore.h"
 #include "platform/qt/PadNavigator.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <filesystem>
 #include <future>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,20 @@ constexpr int kPadsAfterTitleMs = 500;
 } // namespace
 
 int main(int argc, char *argv[]) {
+  // Demos: --verify plays one without a window and ends; --record and --play wait for the title.
+  const brakmoor::DemoOptions demoOptions =
+      brakmoor::ParseDemoOptions(std::vector<std::string>(argv, argv + argc));
+  if (!demoOptions.error.empty()) {
+    std::cerr << demoOptions.error << "\n";
+    return 2;
+  }
+  if (!demoOptions.verify.empty()) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return brakmoor::RunVerify(demoOptions.verify, self.parent_path().string(), std::cout,
+                               std::cerr);
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brakmoor"));
   QApplication::setQuitOnLastWindowClosed(false); // the title's close ends the program itself
@@ -55,8 +75,32 @@ int main(int argc, char *argv[]) {
   // plugins, which the first frame does not need.
   windows.wndStartup.AfterFirstPaint(
       [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg"))); });
+  // The player's recent games: $XDG_DATA_HOME/brakmoor/demos (~/.local/share when not set).
+  brakmoor::NativeDemoStore demoStore(
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+          "/brakmoor/demos",
+      [] {
+        return QDateTime::currentDateTime()
+            .toString(QStringLiteral("yyyyMMdd-HHmmss"))
+            .toStdString();
+      });
+  program.demos.store = &demoStore;
+  if (!demoOptions.record.empty()) {
+    program.demos.RecordNextTo(demoOptions.record);
+  }
   if (!program.title.Load(windows.wndStartup)) {
     return 1;
+  }
+  if (!demoOptions.play.empty()) {
+    // How the playback went, for whoever started it from a terminal.
+    program.demos.playbackEnded = [&program] {
+      std::cerr << "the playback: " << program.demos.Verdict().Text() << std::endl;
+    };
+    const std::string refusal = brakmoor::StartPlay(program, demoStore, demoOptions.play);
+    if (!refusal.empty()) {
+      std::cerr << demoOptions.play << ": " << refusal << "\n";
+      seams.messageBox.Show(refusal, brakmoor::kAppTitle);
+    }
   }
   // The pads come up once the title has been painted, and are read from then on: on the title
   // and in its dialogs they move the focus, in a game they steer. A pad already plugged in is

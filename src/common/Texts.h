@@ -10,6 +10,7 @@ inline constexpr char kAppTitle[] = "Brakmoor";        // the title of its messa
 // Key codes of key-down events.
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeyP = 80;
+inline constexpr int kKeyF = 70; // a demo's playback runs faster
 // Character codes of key-press events.
 inline constexpr int kCharEnter = 13;
 inline constexpr int kCharEsc = 27;

@@ -4,6 +4,7 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "common/Rounding.h"
+#include "game/DemoTap.h"
 #include "game/Enemies.h"
 #include "game/GameState.h"
 #include "game/Players.h"
@@ -28,16 +29,8 @@ Game::Game(GameSeams seams, GameState &state, SpriteWorld &sprites, Random &rand
     : seams_(seams), state_(state), sprites_(sprites), random_(random), script_(script),
       sound_(sound), chatter_(chatter), music_(music), link_(link), parts_(parts),
       mainAutomation_(seams.timers.CreateTimer()), msgTimer_(seams.timers.CreateTimer()) {
-  mainAutomation_->onTimer = [this] {
-    if (tickBegins) {
-      tickBegins();
-    }
-    parts_.tick.MainTick();
-    if (tickEnded) {
-      tickEnded();
-    }
-  };
-  msgTimer_->onTimer = [this] { EndLevelUp(); };
+  mainAutomation_->onTimer = [this] { MainAutomationTimer(); };
+  msgTimer_->onTimer = [this] { MsgTimerEnds(); };
   // The fixed instances live for the whole run: both ships and both player explosions.
   SpriteWorld &world = sprites_;
   for (int k = 0; k < kPlayerCount; ++k) {
@@ -47,6 +40,31 @@ Game::Game(GameSeams seams, GameState &state, SpriteWorld &sprites, Random &rand
 }
 
 Game::~Game() = default;
+
+void Game::MainAutomationTimer() {
+  DemoInput input{DemoInput::Kind::Tick};
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
+  if (tickBegins) {
+    tickBegins();
+  }
+  parts_.tick.MainTick();
+  if (tickEnded) {
+    tickEnded();
+  }
+  if (demo != nullptr) {
+    demo->TickEnded();
+  }
+}
+
+void Game::MsgTimerEnds() {
+  DemoInput input{DemoInput::Kind::BannerEnd};
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
+  EndLevelUp();
+}
 
 void Game::Resume() { mainAutomation_->SetEnabled(true); }
 void Game::Halt() { mainAutomation_->SetEnabled(false); }
@@ -81,9 +99,13 @@ void Game::StartGame(const std::string &server_addr) {
   if (starting) {
     starting();
   }
-  random_.Seed(static_cast<std::uint32_t>(seams_.clock.SecondsSinceMidnight()));
+  auto seed = static_cast<std::uint32_t>(seams_.clock.SecondsSinceMidnight());
   LoadWindow();
   window_->Show();
+  if (demo != nullptr) {
+    demo->GameStarts(seed);
+  }
+  random_.Seed(seed);
   music_.GameStop();
   music_.GamePlay();
   s.max_x = RoundToInt16(W - world.TemplateWidth(kPicEnemy2));
@@ -166,6 +188,9 @@ void Game::ClearLevel() {
 }
 
 void Game::DestroyWindow() {
+  if (demo != nullptr) {
+    demo->GameEnded();
+  }
   mainAutomation_->SetEnabled(false);
   music_.GameStop();
   if (window_ != nullptr) {
@@ -194,6 +219,11 @@ void Game::PauseGame() {
 }
 
 void Game::KeyDown(int keyCode) {
+  DemoInput input{DemoInput::Kind::KeyDown};
+  input.code = keyCode;
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
   if (keyCode == kKeyEsc) {
     DestroyWindow();
   } else if (keyCode == kKeyP) {

@@ -12,6 +12,7 @@ namespace brakmoor {
 class BannerControl;
 class Chatter;
 class Clock;
+class DemoTap;
 class EnemyForce;
 class Files;
 class GameTick;
@@ -73,6 +74,9 @@ public:
   void DestroyWindow();
   void PauseGame();
   void KeyDown(int keyCode);
+  // What the game timer and the banner's timer do when they fire.
+  void MainAutomationTimer();
+  void MsgTimerEnds();
 
   // The tick runs again, or stands, where a game's flow says so.
   void Resume();
@@ -103,6 +107,8 @@ public:
   // world held before and after); wired by the program object.
   std::function<void()> tickBegins;
   std::function<void()> tickEnded;
+  // Where the game's inputs pass for demos; set by the program object.
+  DemoTap *demo = nullptr;
 
 private:
   void LoadWindow();

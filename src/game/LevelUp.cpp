@@ -1,4 +1,5 @@
 // The level-up banner between two levels.
+#include "game/DemoTap.h"
 #include "game/Enemies.h"
 #include "game/Game.h"
 #include "game/GameState.h"
@@ -62,6 +63,11 @@ bool Game::BannerWaiting() const { return msgTimer_->Enabled(); }
 int Game::BannerMs() const { return msgTimer_->Interval(); }
 
 void Game::BannerKeyPress(int charCode) {
+  DemoInput input{DemoInput::Kind::BannerKey};
+  input.code = charCode;
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
   if (charCode == kCharEsc) {
     seams_.process.ExitNow(0);
   }

@@ -1,6 +1,7 @@
 #include "game/LinkReceiver.h"
 
 #include "common/Rounding.h"
+#include "game/DemoTap.h"
 #include "game/Enemies.h"
 #include "game/Game.h"
 #include "game/GameState.h"
@@ -35,6 +36,13 @@ std::string_view After(std::string_view line, char c) {
 } // namespace
 
 void LinkReceiver::HandleLine(const std::string &line) {
+  if (demo != nullptr) {
+    DemoInput input{DemoInput::Kind::LinkLine};
+    input.line = line;
+    if (!demo->Input(input)) {
+      return;
+    }
+  }
   std::string_view text(line);
   // A peer that ends its lines with CR LF leaves the LF at the start of the next line. No line
   // of the protocol begins with LF, so it is dropped before the line is read.

@@ -5,6 +5,7 @@
 
 namespace brakmoor {
 
+class DemoTap;
 class EnemyForce;
 class Game;
 class PlayerControl;
@@ -27,6 +28,9 @@ public:
 
   // One complete line, ending with its CR.
   void HandleLine(const std::string &line);
+
+  // Where the lines pass for demos; set by the program object.
+  DemoTap *demo = nullptr;
 
 private:
   void PlaceOtherShip(std::string_view line);

@@ -216,7 +216,7 @@ void PadControl::Act() {
   act_->SetEnabled(false);
   if (pendingKey_ == kEndBanner) {
     if (InGame() && game_.BannerWaiting()) {
-      game_.EndLevelUp();
+      game_.MsgTimerEnds(); // the banner's end, as its timer gives it (a demo records it)
     }
     return;
   }

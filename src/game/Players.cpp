@@ -2,6 +2,7 @@
 #include "game/Players.h"
 
 #include "common/Rounding.h"
+#include "game/DemoTap.h"
 #include "game/GameState.h"
 #include "game/PadControl.h"
 #include "game/Projectiles.h"
@@ -33,13 +34,30 @@ void PlayerControl::ResetPlayer(int k) {
   sprites_.Jump(player.Sprite);
 }
 
+// The poll: player 0's keys are the arrows and Space and its pads', player 1's its own pad's.
+// (A pad steers player 1 only in a game at one computer, where nothing is sent.) The whole poll
+// is taken at once, so that a demo holds each tick's keys as one record.
 void PlayerControl::HandlePlayerKeys() {
   if (pads != nullptr) {
     pads->Tick();
   }
-  HandlePlayerKeys(0);
-  if (pads != nullptr && (pads->KeyboardShip() == 1 || pads->Drives(1))) {
-    HandlePlayerKeys(1);
+  HeldKeys held;
+  for (int k = 0; k < kPlayerCount; ++k) {
+    const PadKeys keys(KeyboardShip() == k ? &keyboard_ : nullptr, pads, k);
+    for (int key = 0; key <= static_cast<int>(Keyboard::Key::Down); ++key) {
+      if (keys.IsDown(static_cast<Keyboard::Key>(key))) {
+        held.keys[k] = static_cast<std::uint8_t>(held.keys[k] | (1U << key));
+      }
+    }
+  }
+  // Ship 1 takes keys only where the keyboard plays it or a pad drives it.
+  held.padDrivesPlayer1 = pads != nullptr && (pads->KeyboardShip() == 1 || pads->Drives(1));
+  if (demo != nullptr) {
+    demo->TickKeys(held);
+  }
+  HandlePlayerKeys(0, held);
+  if (held.padDrivesPlayer1) {
+    HandlePlayerKeys(1, held);
   }
 }
 
@@ -52,15 +70,32 @@ int PlayerControl::MouseShip() const {
   return state_.GameMode.LocalTwoPlayer ? 1 : 0;
 }
 
-// Player k's keys: the arrows and Space where the keyboard plays ship k (ship 0 unless the device
-// choice says otherwise), and for each player the pads that drive it. (Ship 1 is steered from
-// this computer only in a game at one computer, where nothing is sent.)
-void PlayerControl::HandlePlayerKeys(int k) {
+// A mouse event names the ship it steers as the rules' own choice (ship 1 when two play at one
+// computer), the other one, or none, so that a demo plays it back whatever the viewer's devices.
+void PlayerControl::MouseShipInto(DemoInput &input) const {
+  const int ship = MouseShip();
+  input.padInstead = ship < 0;
+  input.otherShip = ship >= 0 && ship != (state_.GameMode.LocalTwoPlayer ? 1 : 0);
+}
+
+int PlayerControl::MouseShipOf(const DemoInput &input) const {
+  const int usual = state_.GameMode.LocalTwoPlayer ? 1 : 0;
+  return input.otherShip ? 1 - usual : usual;
+}
+
+// Player k's keys, as the poll took them: the arrows and Space where the keyboard plays ship k
+// (ship 0 unless the device choice says otherwise), and for each player the pads that drive it.
+// (Ship 1 is steered from this computer only in a game at one computer, where nothing is sent.)
+void PlayerControl::HandlePlayerKeys(int k, const HeldKeys &held) {
   const PlayerRec &p = state_.Players[k];
   if (!p.Alive) {
     return;
   }
-  const PadKeys keys(KeyboardShip() == k ? &keyboard_ : nullptr, pads, k);
+  struct {
+    const HeldKeys &held;
+    int k;
+    bool IsDown(Keyboard::Key key) const { return held.Holds(k, static_cast<int>(key)); }
+  } keys{held, k};
   SpriteWorld &world = sprites_;
   if (keys.IsDown(Keyboard::Key::Space)) {
     RunStep([&] { PlayerFire(k); });
@@ -99,9 +134,15 @@ void PlayerControl::MouseMove(float x, float y) {
   }
   // A mouse that steers no ship (a pad in its place, or another device chosen) still follows the
   // pointer, so that it takes over without a jump.
-  const int mouseShip = MouseShip();
-  const int k = mouseShip < 0 ? 0 : mouseShip;
-  const bool steers = mouseShip >= 0;
+  DemoInput input{DemoInput::Kind::MouseMove};
+  input.x = x;
+  input.y = y;
+  MouseShipInto(input);
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
+  const int k = MouseShipOf(input);
+  const bool steers = !input.padInstead;
   const float W = screen_.Width();
   const float H = screen_.Height();
   const Screen &screen = screen_;
@@ -145,8 +186,13 @@ void PlayerControl::MouseDown() {
   if (!ticking()) {
     return;
   }
-  const int k = MouseShip();
-  if (k >= 0 && s.Players[k].Alive) {
+  DemoInput input{DemoInput::Kind::MouseDown};
+  MouseShipInto(input);
+  if (demo != nullptr && !demo->Input(input)) {
+    return;
+  }
+  const int k = MouseShipOf(input);
+  if (!input.padInstead && s.Players[k].Alive) {
     RunStep([&] { PlayerFire(k); });
   }
 }

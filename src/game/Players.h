@@ -11,6 +11,7 @@ namespace brakmoor {
 inline constexpr float kKeyStepX = 450;
 inline constexpr float kKeyStepY = 120;
 
+class DemoTap;
 class Keyboard;
 class Link;
 class MessageBox;
@@ -20,6 +21,8 @@ class ProjectilePool;
 class Screen;
 class SpriteWorld;
 struct GameState;
+struct DemoInput;
+struct HeldKeys;
 
 // Player control: the arrows and Space steer and fire player 0 each tick; the mouse moves and
 // fires player 1 in a two-player game at one computer, player 0 otherwise. Player 0's moves and
@@ -34,7 +37,7 @@ public:
   void ResetPlayer(int k);
   // The keyboard's phase of the tick.
   void HandlePlayerKeys();
-  void HandlePlayerKeys(int k);
+  void HandlePlayerKeys(int k, const HeldKeys &held);
   // The pointer's place in twips of the game window.
   void MouseMove(float x, float y);
   void MouseDown();
@@ -50,8 +53,13 @@ public:
   std::function<bool()> ticking;
   // The pads beside the keys and the mouse; set by the program object.
   PadControl *pads = nullptr;
+  // Where the keys and the mouse pass for demos; set by the program object.
+  DemoTap *demo = nullptr;
 
 private:
+  void MouseShipInto(DemoInput &input) const;
+  int MouseShipOf(const DemoInput &input) const;
+
   GameState &state_;
   SpriteWorld &sprites_;
   const Keyboard &keyboard_;

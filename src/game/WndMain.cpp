@@ -200,6 +200,8 @@ void WndMain::keyPressEvent(QKeyEvent *event) {
     game_.KeyDown(kKeyEsc);
   } else if (event->key() == Qt::Key_P) {
     game_.KeyDown(kKeyP);
+  } else if (event->key() == Qt::Key_F) {
+    game_.KeyDown(kKeyF);
   }
 }
 

@@ -43,9 +43,19 @@ void Link::SendAsHost(const std::string &line) {
   }
 }
 
-bool Link::Connected() const { return sckNet_->State() == TcpSocket::kConnected; }
+bool Link::Connected() const {
+  return standIn_ ? standInUp_ : sckNet_->State() == TcpSocket::kConnected;
+}
+
+void Link::StandIn(bool on) {
+  standIn_ = on;
+  standInUp_ = false;
+}
 
 void Link::Write(const std::string &line) {
+  if (standIn_) {
+    return;
+  }
   if (holding_) {
     held_ += line;
   } else {
@@ -61,19 +71,32 @@ void Link::SendHeld() {
   }
 }
 
-void Link::Listen() { sckServ_->Listen(kLinkPort); }
+void Link::Listen() {
+  if (!standIn_) {
+    sckServ_->Listen(kLinkPort);
+  }
+}
 
 void Link::Connect(const std::string &address) {
   received_.Clear();
+  if (standIn_) {
+    standInUp_ = true;
+    return;
+  }
   sckNet_->Connect(BareHost(address), kLinkPort);
 }
 
 void Link::Accept(long requestId) {
   received_.Clear();
+  if (standIn_) {
+    standInUp_ = true;
+    return;
+  }
   sckNet_->Accept(requestId);
 }
 
 void Link::CloseOpen() {
+  standInUp_ = false;
   if (sckNet_->State() != TcpSocket::kClosed) {
     sckNet_->Close();
   }

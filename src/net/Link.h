@@ -68,6 +68,10 @@ public:
   void CloseOpen();
   void CloseListener();
 
+  // A demo's playback: the link opens no socket and sends nothing, and counts itself up from its
+  // accept or connect until it is closed, as the recorded link was; the lines come from the demo.
+  void StandIn(bool on);
+
   // Each complete line, CR included, in the order received.
   std::function<void(const std::string &line)> onLine;
   // A client asks sckServ to connect.
@@ -86,6 +90,8 @@ private:
   std::unique_ptr<TcpSocket> sckServ_;
   LineBuffer received_{'\r', kLinkMostHeldBytes};
   bool holding_ = false;
+  bool standIn_ = false;
+  bool standInUp_ = false;
   std::string held_;
 };
 

@@ -3,11 +3,11 @@
 // summary must match the committed golden file. Any change in the rules' behaviour shows up here
 // at once, and editing the shipped levels never does. To accept an intended change, run the
 // test with BRAKMOOR_UPDATE_GOLDEN=1 (see the README) and commit the new file.
+#include "game/StateChecksum.h"
 #include "support/Scene.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,61 +15,6 @@
 
 namespace brakmoor {
 namespace {
-
-class Checksum {
-public:
-  void Add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      hash_ = (hash_ ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3ULL;
-    }
-  }
-  void Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
-  void Add(const SpriteWorld &world, const SpriteRef &ref) {
-    Add(static_cast<std::uint64_t>(world.Exists(ref)));
-    if (world.Exists(ref)) {
-      const Sprite &s = world.Get(ref);
-      Add(s.Left);
-      Add(s.Top);
-      Add(static_cast<std::uint64_t>(s.Visible));
-    }
-  }
-  std::uint64_t Value() const { return hash_; }
-
-private:
-  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
-};
-
-std::uint64_t StateChecksum(const Program &p) {
-  const GameState &s = p.state;
-  Checksum c;
-  c.Add(static_cast<std::uint64_t>(s.CurrentLevel + 100000));
-  for (const PlayerRec &pl : s.Players) {
-    c.Add(static_cast<std::uint64_t>(pl.Alive) | (pl.InPlay << 1) | (pl.Damaged << 2));
-    c.Add(static_cast<std::uint64_t>(pl.Lives + 100000) << 20 | (pl.RespawnTicks + 100000));
-    c.Add(p.sprites, pl.Sprite);
-  }
-  for (const EnemyRec &e : s.Enemies) {
-    c.Add(static_cast<std::uint64_t>(e.Type + 100000) << 40 |
-          static_cast<std::uint64_t>(e.HitPoints + 100000) << 20 |
-          static_cast<std::uint64_t>(e.Speed + 100000));
-    c.Add(static_cast<std::uint64_t>(e.Active) | (e.Exploding << 1) | (e.Gone << 2) |
-          static_cast<std::uint64_t>(e.ExplosionTicks + 100000) << 3);
-    c.Add(p.sprites, e.Sprite);
-  }
-  for (int n = 0; n < kProjectileSlots; ++n) {
-    const ProjectileRec &r = s.Projectiles[n];
-    if (r.Active || !r.Sprite.IsNone()) {
-      c.Add(static_cast<std::uint64_t>(n) << 8 | r.Active);
-      c.Add(static_cast<std::uint64_t>(r.Velocity + 100000));
-      c.Add(p.sprites, r.Sprite);
-    }
-  }
-  c.Add(static_cast<std::uint64_t>(s.ProjectileCursor) << 32 | (s.EnemyCount << 16) |
-        s.FirstLiveEnemy);
-  c.Add(static_cast<std::uint64_t>(p.sound.SoundBusyMs + 100000));
-  c.Add(static_cast<std::uint64_t>(p.chatter.Active) | (p.chatter.Step << 1));
-  return c.Value();
-}
 
 std::vector<std::uint8_t> ReadFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -135,7 +80,8 @@ std::string Replay() {
       << "shots launched " << launches << "\n"
       << "enemies entered " << s.EnemyCount << "\n"
       << "sounds played " << t.sim.soundOutput.played.size() << "\n"
-      << "checksum " << std::hex << StateChecksum(t.program) << "\n";
+      << "checksum " << std::hex
+      << StateChecksum(t.state(), t.sprites(), t.program.sound, t.program.chatter) << "\n";
   return out.str();
 }
 
