@@ -190,9 +190,14 @@ struct Recorder {
   std::atomic<bool> stop{false};
 
   void Start(const std::string &source) {
+    // The recorder's latency lowers its sink's (a monitor's is its sink's): a short one would
+    // keep the server mixing in small steps whatever the output asks for, and hide how far ahead
+    // it mixes. 50 ms lets the output's own latency count; SOUND_BENCH_RECORD_MS sets another.
+    const char *ms = std::getenv("SOUND_BENCH_RECORD_MS");
     const std::string command =
         "exec parecord --raw --format=s16le --channels=1 --rate=" + std::to_string(rate) +
-        " --latency-msec=2 --device=" + source + " 2>/dev/null";
+        " --latency-msec=" + std::to_string(ms != nullptr ? std::max(1, std::atoi(ms)) : 50) +
+        " --device=" + source + " 2>/dev/null";
     pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
       std::perror("parecord");
