@@ -32,7 +32,7 @@ server=$PULSE_PID
 percent() { awk -v d="$1" -v t="$BENCH_TICKS" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / t / s }'; }
 window() {
   for _ in $(seq 200); do
-    xdotool search --onlyvisible --name '^\.:: Brakmoor ::\.$' 2>/dev/null | head -1 | grep . && return 0
+    timeout 5 xdotool search --onlyvisible --name '^\.:: Brakmoor ::\.$' 2>/dev/null | head -1 | grep . && return 0
     sleep 0.05
   done
   return 1
