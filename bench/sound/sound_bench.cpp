@@ -6,11 +6,15 @@
 //   sound_bench latency <monitor-source> [plays]
 //       Plays a click-started tone through QtSoundOutput while `parecord` records the monitor
 //       of the sink it plays into, and prints the delay from each request to its first sample.
+//   sound_bench preload <folder>
+//       Preloads every WAV file under the folder (the game's sound/, say) as the title does, and
+//       prints the time it took and the process's peak address space before and after.
 
 #include "platform/qt/QtSoundOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -186,9 +190,14 @@ struct Recorder {
   std::atomic<bool> stop{false};
 
   void Start(const std::string &source) {
+    // The recorder's latency lowers its sink's (a monitor's is its sink's): a short one would
+    // keep the server mixing in small steps whatever the output asks for, and hide how far ahead
+    // it mixes. 50 ms lets the output's own latency count; SOUND_BENCH_RECORD_MS sets another.
+    const char *ms = std::getenv("SOUND_BENCH_RECORD_MS");
     const std::string command =
         "exec parecord --raw --format=s16le --channels=1 --rate=" + std::to_string(rate) +
-        " --latency-msec=2 --device=" + source + " 2>/dev/null";
+        " --latency-msec=" + std::to_string(ms != nullptr ? std::max(1, std::atoi(ms)) : 50) +
+        " --device=" + source + " 2>/dev/null";
     pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
       std::perror("parecord");
@@ -326,6 +335,43 @@ int Latency(const std::string &source, int plays) {
   return 0;
 }
 
+// The process's peak address space so far (VmPeak), in KiB; 0 where it cannot be read.
+long PeakKib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmPeak:", 0) == 0) {
+      return std::atol(line.c_str() + 7);
+    }
+  }
+  return 0;
+}
+
+int Preload(const QString &folder) {
+  std::vector<std::string> paths;
+  QDirIterator files(folder, {"*.wav"}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    paths.push_back(Backslashed(files.next()));
+  }
+  std::sort(paths.begin(), paths.end());
+  // The output's own start-up (the stream for the game's format, where one is made, and its
+  // thread) comes first and is not counted.
+  QTemporaryDir dir;
+  const QString tone = dir.path() + "/tone.wav";
+  WriteTone(tone.toStdString(), 10);
+  brakmoor::qt::QtSoundOutput output;
+  output.Preload(Backslashed(tone));
+  const long before = PeakKib();
+  const auto start = Clock::now();
+  for (const std::string &path : paths) {
+    output.Preload(path);
+  }
+  const double ms = 1000 * (Seconds(Clock::now()) - Seconds(start));
+  std::printf("preloaded %zu files in %.1f ms; peak address space %ld KiB before, %ld KiB after\n",
+              paths.size(), ms, before, PeakKib());
+  return paths.empty() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -334,9 +380,13 @@ int main(int argc, char *argv[]) {
   if (mode == "smoke") {
     return Smoke();
   }
+  if (mode == "preload" && argc > 2) {
+    return Preload(QString::fromLocal8Bit(argv[2]));
+  }
   if (mode == "latency" && argc > 2) {
     return Latency(argv[2], argc > 3 ? std::atoi(argv[3]) : 20);
   }
-  std::fprintf(stderr, "usage: sound_bench smoke | latency <monitor-source> [plays]\n");
+  std::fprintf(stderr,
+               "usage: sound_bench smoke | latency <monitor-source> [plays] | preload <folder>\n");
   return 2;
 }

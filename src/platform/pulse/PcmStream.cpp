@@ -13,8 +13,13 @@ namespace {
 constexpr std::size_t kBufferMs = 2000; // what the server holds of a track
 constexpr std::size_t kRequestMs = 500; // how much room it makes before asking for more
 // A short sound's target latency. Its samples are all written at once, so the server never waits
-// for them; the small target only sets how far ahead the server mixes.
-constexpr std::size_t kShortSoundMs = 5;
+// for them; the target only sets how far ahead the server mixes: a quarter of it, 10 ms, so that
+// a sound starts within 10 ms. The stream keeps asking for it while corked and silent, and the
+// server mixes in steps that short, waking a hundred times a second; a shorter target would wake
+// it far more often for no sound. Asking for less only while a sound plays does not work: a
+// server that mixes far ahead while we are silent (as far as two seconds) starts a new sound only
+// after what it has mixed, and never rewinds for it.
+constexpr std::size_t kShortSoundMs = 40;
 
 pa_sample_format_t FormatOf(PcmStream::Sample sample) {
   switch (sample) {

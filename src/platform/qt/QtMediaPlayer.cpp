@@ -2,6 +2,7 @@
 
 #include "platform/Playlist.h"
 #include "platform/qt/QtMemoryPlayer.h"
+#include "platform/qt/QtStreamedPlaylist.h"
 
 #include <QAudioOutput>
 #include <QFile>
@@ -219,6 +220,11 @@ std::unique_ptr<MediaPlayer> QtMediaPlayers::CreatePlayer(const MediaPlayer::Set
   const std::string media = SlashPath(files_.ProgramFolder() + "\\" + settings.media);
   if (!IsPlaylistPath(media)) {
     return std::make_unique<QtMemoryPlayer>(media, settings);
+  }
+  // A list of MP3 files plays to the sound server through a stream with a long buffer, where
+  // there is one.
+  if (auto streamed = QtStreamedPlaylist::Open(MediaEntries(media), settings)) {
+    return streamed;
   }
   return std::make_unique<QtMediaPlayer>(media, settings);
 }

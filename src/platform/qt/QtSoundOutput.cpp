@@ -137,8 +137,11 @@ struct QtSoundOutput::Impl {
       return nullptr;
     }
     std::unique_ptr<const Clip> clip;
+    // Read as much as the file holds: asking for the most a sound may be would reserve that much
+    // for every file.
     if (file.size() <= kMaxFileBytes && file.open(QIODevice::ReadOnly)) {
-      if (auto decoded = DecodeWave(file.read(kMaxFileBytes))) {
+      const qint64 size = std::min(file.size(), kMaxFileBytes);
+      if (auto decoded = DecodeWave(file.read(size))) {
         clip = std::make_unique<const Clip>(std::move(*decoded));
       }
     }
