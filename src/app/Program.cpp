@@ -10,7 +10,8 @@ Program::Program(Platform &p, ProgramConfig c)
            [this] {
              return LinkMode{state.GameMode.NetworkGame, state.GameMode.IsHost};
            }),
-      sound(p.files, p.soundOutput), chatter(GameHeader, p.files, random, sound),
+      soundVolumes(p.soundOutput), sound(p.files, soundVolumes),
+      chatter(GameHeader, p.files, random, sound),
       script(p.files, GameHeader, state, p.messageBox, link),
       music(p.mediaPlayers, p.timers, sound), pool(state, sprites),
       hits(state, sprites, random, sound, link),
@@ -18,7 +19,7 @@ Program::Program(Platform &p, ProgramConfig c)
       players(state, sprites, p.keyboard, p.pointer, p.screen, p.messageBox, pool, link),
       flight(state, sprites, p.screen, hits, enemies),
       tick(state, sprites, p.screen, random, sound, chatter, link, players, hits, enemies, flight),
-      game(GameSeams{p.timers, p.screen, p.clock, p.messageBox, p.soundOutput, p.files, p.process},
+      game(GameSeams{p.timers, p.screen, p.clock, p.messageBox, soundVolumes, p.files, p.process},
            state, sprites, random, script, sound, chatter, music, link,
            GameParts{players, enemies, pool, tick}),
       pads(p.gamepad, p.timers, p.messageBox, state, game),
@@ -30,7 +31,8 @@ Program::Program(Platform &p, ProgramConfig c)
       title(TitleSeams{p.files, p.messageBox, p.shell, p.process}, config, state, GameHeader, chat,
             music, game, updateCheck),
       chatBox(p.sockets, p.timers, random, chat, state),
-      chatLogin(p.settings, p.clock, random, chatBox), motion(kTickMs) {
+      chatLogin(p.settings, p.clock, random, chatBox), motion(kTickMs),
+      settings(p.settings, p.files, soundVolumes, music, motion) {
   // The rules' tick stays as it is; around it the sprite world notes where every sprite was
   // before and after, for the frames drawn until the next tick. Classic motion draws the tick's
   // places only and needs none of that.
@@ -75,6 +77,8 @@ Program::Program(Platform &p, ProgramConfig c)
   chatBox.enableTitle = [this] { title.EnableTitle(); };
   title.showAboutBox = [this] { about.Show(); };
   about.enableTitle = [this] { title.EnableTitle(); };
+  title.showSettings = [this] { settings.Show(); };
+  settings.enableTitle = [this] { title.EnableTitle(); };
 }
 
 } // namespace brakmoor

@@ -3,12 +3,14 @@
 #include "app/About.h"
 #include "app/NetworkSetup.h"
 #include "app/ProgramConfig.h"
+#include "app/Settings.h"
 #include "app/Title.h"
 #include "app/UpdateCheck.h"
 #include "app/UpdateOffer.h"
 #include "audio/Chatter.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
+#include "audio/SoundVolumes.h"
 #include "data/DataFile.h"
 #include "game/Enemies.h"
 #include "game/Game.h"
@@ -50,6 +52,8 @@ public:
   ChatGlobals chat;
 
   Link link;
+  // Every sound of the game at the player's effects and voice volumes.
+  SoundVolumes soundVolumes;
   Sound sound;
   Chatter chatter;
   Script script;
@@ -75,6 +79,8 @@ public:
   // Frames between ticks: the tick's timer brackets each tick for the sprite world and stamps it
   // here; the game window asks it how far between two ticks a frame is.
   FramePacer motion;
+  // The player's settings and the settings window's rules.
+  Settings settings;
 
   float W() const { return platform.screen.Width(); }
   float H() const { return platform.screen.Height(); }

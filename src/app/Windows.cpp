@@ -12,6 +12,7 @@ void Windows::WireAll() {
   WireNetwork();
   WireLobby();
   WireUpdateAndAbout();
+  WireSettings();
 }
 
 void Windows::WireGame() {
@@ -65,6 +66,14 @@ void Windows::WireUpdateAndAbout() {
     return *wndAbout;
   };
   p.updateCheck.SetNewsLabel(&wndStartup);
+}
+
+void Windows::WireSettings() {
+  Program &p = program_;
+  p.settings.loadWindow = [this, &p]() -> WindowControl & {
+    wndSettings = std::make_unique<WndSettings>(p.settings, screen_);
+    return *wndSettings;
+  };
 }
 
 } // namespace brakmoor

@@ -1,9 +1,11 @@
 #include "game/WndMain.h"
 
 #include "game/Game.h"
+#include "game/GameKeys.h"
 #include "game/Players.h"
 #include "game/Sprites.h"
 #include "platform/FramePacer.h"
+#include "platform/qt/PlayWindow.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QGuiApplication>
@@ -100,7 +102,7 @@ void WndMain::NextFrame() {
 }
 
 void WndMain::Show() {
-  showFullScreen();
+  qt::ShowPlayWindow(*this, screen_);
   raise();
   activateWindow();
   setFocus();
@@ -191,21 +193,13 @@ void WndMain::paintEvent(QPaintEvent *event) {
 }
 
 void WndMain::keyPressEvent(QKeyEvent *event) {
-  keyboard_.Press(event->key(), true);
-  if (event->isAutoRepeat()) {
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    game_.KeyDown(kKeyEsc);
-  } else if (event->key() == Qt::Key_P) {
-    game_.KeyDown(kKeyP);
-  }
+  GameKeyEvent(game_, keyboard_, qt::QtKeyboard::KeyName(event->key()), true,
+               event->isAutoRepeat());
 }
 
 void WndMain::keyReleaseEvent(QKeyEvent *event) {
-  if (!event->isAutoRepeat()) {
-    keyboard_.Press(event->key(), false);
-  }
+  GameKeyEvent(game_, keyboard_, qt::QtKeyboard::KeyName(event->key()), false,
+               event->isAutoRepeat());
 }
 
 void WndMain::mouseMoveEvent(QMouseEvent *event) {

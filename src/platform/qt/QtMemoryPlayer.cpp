@@ -169,6 +169,7 @@ void QtMemoryPlayer::DecoderFinished() {
     sink_ = std::make_unique<QAudioSink>(device, format_);
     sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferUs)));
   }
+  ApplyLevel();
   if (state_ == kPlaying) {
     Start(); // asked to play while decoding: from the beginning
   }
@@ -196,7 +197,27 @@ bool QtMemoryPlayer::OpenMp3(const std::string &file) {
   mp3_ = std::move(mp3);
   decoded_ = true;
   WatchStreamEnd();
+  ApplyLevel();
   return true;
+}
+
+void QtMemoryPlayer::SetLevel(int percent) {
+  level_ = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  ApplyLevel();
+}
+
+// Only a level other than full is told: at full the stream and sink stay as they always were.
+void QtMemoryPlayer::ApplyLevel() {
+  if (level_ == 1.0f && !levelApplied_) {
+    return;
+  }
+  levelApplied_ = true;
+  if (stream_ != nullptr) {
+    stream_->SetVolume(level_);
+  }
+  if (sink_ != nullptr) {
+    sink_->setVolume(level_);
+  }
 }
 
 // The end is reported from the stream's thread; it counts here, in the event loop, only if
