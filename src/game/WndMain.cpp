@@ -50,10 +50,10 @@ qreal ScreenRatio() {
 }
 
 // Rendered once, large enough to cover this screen.
-QPixmap BackgroundPicture(const Screen &screen) {
-  return qt::SpritePainter::RenderBackdrop(QStringLiteral(":/art/background.svg"),
-                                           QSize(screen.WidthPixels(), screen.HeightPixels()),
-                                           ScreenRatio());
+QPixmap BackgroundPicture(const Screen &screen, QSize atLeast = QSize()) {
+  return qt::SpritePainter::RenderBackdrop(
+      QStringLiteral(":/art/background.svg"),
+      QSize(screen.WidthPixels(), screen.HeightPixels()).expandedTo(atLeast), ScreenRatio());
 }
 } // namespace
 
@@ -214,6 +214,15 @@ void WndMain::mousePressEvent(QMouseEvent *) { players_.MouseDown(); }
 void WndMain::focusOutEvent(QFocusEvent *event) {
   keyboard_.Clear();
   QWidget::focusOutEvent(event);
+}
+
+void WndMain::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  const QSize drawn = (QSizeF(background_.size()) / background_.devicePixelRatio()).toSize();
+  if (width() > drawn.width() || height() > drawn.height()) {
+    background_ = BackgroundPicture(screen_, size());
+    update();
+  }
 }
 
 void WndMain::changeEvent(QEvent *event) {
