@@ -4,10 +4,15 @@
 # play area is the window's inside, so a ship held to the right stops at the window's right edge,
 # not the screen's, and after the window is made narrower, at the new edge. Set back to full screen
 # in the settings window, the title at once and the next game cover the screen again.
+# The level (four_kills.lvl) has fighters that do not shoot and lives to spare: one that rams the
+# ship only holds it back a while, so the ship is held to the right until it stands still.
 set -uo pipefail
 binary=$1
-data=$2
+levelc=$2
+level_source=$3
 . "$(dirname "$0")/lib.sh"
+data="$E2E_WORK/arcade.dat"
+"$levelc" build --werror "$data" "$level_source" || fail "the test level does not build"
 
 e2e_start_x 1280x1024
 e2e_start_wm
@@ -58,6 +63,18 @@ hold() { # key, seconds
   xdotool keyup "$1"
   sleep 0.3 # the last frames are painted
 }
+# Holds Right a second at a time until the ship reaches the window's last columns (a step may
+# carry it up to 30 pixels past the edge, where the window cuts it off), up to 8 times; prints the
+# ship's rightmost column seen.
+to_the_right() { # window, reference picture, width
+  local edge=""
+  for _ in $(seq 8); do
+    hold Right 1
+    edge=$(rightmost_change "$1" "$2")
+    [ -n "$edge" ] && [ "$edge" -ge $(($3 - 2)) ] && [ "$edge" -le "$3" ] && break
+  done
+  echo "$edge"
+}
 
 wait_inside "$title" "800 600" "the title window"
 framed "$title" "the title window"
@@ -68,10 +85,9 @@ framed "$game" "the game window"
 sleep 0.5
 xdotool windowfocus --sync "$game"
 import -window "$game" "$E2E_WORK/start.png"
-hold Right 2.5 # 800 px are 27 steps of 30 px: 1.4 s
-edge=$(rightmost_change "$game" "$E2E_WORK/start.png")
+edge=$(to_the_right "$game" "$E2E_WORK/start.png" 800) # 800 px are 27 steps of 30 px: 1.4 s
 echo "held right in an 800 px window: the ship's right edge at column $edge"
-[ -n "$edge" ] && [ "$edge" -ge 770 ] && [ "$edge" -le 800 ] ||
+[ -n "$edge" ] && [ "$edge" -ge 798 ] && [ "$edge" -le 800 ] ||
   fail "the ship did not stop at the window's right edge (column ${edge:-none} of 800)"
 
 # Narrower: the rules take the new inside as the play area.
@@ -80,10 +96,9 @@ wait_inside "$game" "560 600" "the narrowed game window"
 sleep 0.3
 import -window "$game" "$E2E_WORK/start.png"
 hold Left 1
-hold Right 2
-edge=$(rightmost_change "$game" "$E2E_WORK/start.png")
+edge=$(to_the_right "$game" "$E2E_WORK/start.png" 560)
 echo "held right in a 560 px window: the ship's right edge at column $edge"
-[ -n "$edge" ] && [ "$edge" -ge 530 ] && [ "$edge" -le 560 ] ||
+[ -n "$edge" ] && [ "$edge" -ge 558 ] && [ "$edge" -le 560 ] ||
   fail "the ship did not stop at the narrowed window's edge (column ${edge:-none} of 560)"
 
 # Back to the title, and in the settings window back to full screen.
