@@ -206,16 +206,13 @@ void QtMemoryPlayer::SetLevel(int percent) {
   ApplyLevel();
 }
 
-// Only a level other than full is told: at full the stream and sink stay as they always were.
+// The stream is always told, also at full: the sound server may hold a volume it saved for a
+// stream of this name from an earlier run, and the player's setting is the one that counts.
 void QtMemoryPlayer::ApplyLevel() {
-  if (level_ == 1.0f && !levelApplied_) {
-    return;
-  }
-  levelApplied_ = true;
   if (stream_ != nullptr) {
     stream_->SetVolume(level_);
   }
-  if (sink_ != nullptr) {
+  if (sink_ != nullptr && level_ != 1.0f) {
     sink_->setVolume(level_);
   }
 }

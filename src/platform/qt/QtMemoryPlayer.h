@@ -84,7 +84,6 @@ private:
   int leftMs_ = 0;
   float volume_ = 0.5f;
   float level_ = 1.0f; // SetLevel's share, applied by the stream or sink, not in the samples
-  bool levelApplied_ = false;
   bool decoded_ = false;
   bool failed_ = false;
   int state_ = kStopped;

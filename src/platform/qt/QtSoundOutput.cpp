@@ -156,7 +156,9 @@ struct QtSoundOutput::Impl {
                   .emplace(key, OpenPcmStream(clip.format, "Sound effect",
                                               pulse::PcmStream::Use::ShortSound))
                   .first;
-      if (found->second != nullptr && volume != 1.0f) {
+      // Told also at full: a volume the server saved for such a stream in an earlier run is not
+      // the player's.
+      if (found->second != nullptr) {
         found->second->SetVolume(volume);
       }
     }
