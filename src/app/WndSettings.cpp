@@ -17,6 +17,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <vector>
+
 namespace brakmoor {
 
 namespace {
