@@ -80,6 +80,9 @@ KeyBindings KeyBindings::Defaults() {
 }
 
 std::optional<KeyAction> KeyBindings::ActionOf(const std::string &key) const {
+  if (key.empty()) {
+    return std::nullopt; // no key: also while a set is being filled
+  }
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     if (keys_[i] == key) {
       return static_cast<KeyAction>(i);
