@@ -32,7 +32,6 @@ QString PercentText(int value) { return QString::number(value) + QStringLiteral(
 
 KeyButton::KeyButton(const char *name, QWidget *parent) : QPushButton(parent) {
   setObjectName(name);
-  setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, [this] {
     if (capturing_) {
       EndCapture();
@@ -230,7 +229,6 @@ QWidget *WndSettings::BuildKeys() {
   }
   auto *btnKeyDefaults = new QPushButton(QStringLiteral("&Default keys"), box);
   btnKeyDefaults->setObjectName("btnKeyDefaults");
-  btnKeyDefaults->setAutoDefault(false);
   connect(btnKeyDefaults, &QPushButton::clicked, this, [this] {
     settings_.ResetKeys();
     lblKeyNote_->clear();

@@ -202,6 +202,14 @@ TEST(SettingsWindow, GoesByTheKeyboardAloneAndTakesAnExtraPanel) {
                            "btnKeyEnd", "btnKeyDefaults", "chkClassicMotion", "btnClose"}) {
     EXPECT_TRUE(reached.count(name)) << name;
   }
+  // Enter on a key's button starts choosing its key, as a click does.
+  QPushButton *fire = ui.Control<QPushButton>("btnKeyFire");
+  fire->setFocus();
+  QTest::keyClick(fire, Qt::Key_Return);
+  EXPECT_EQ(fire->text().toStdString(), "Press a key...");
+  QTest::keyClick(fire, Qt::Key_Return);
+  EXPECT_EQ(ui.Stored(kSettingsKeyFireKey), "Return");
+  EXPECT_TRUE(wnd.isVisible());
   QPushButton *close = ui.Control<QPushButton>("btnClose");
   close->setFocus();
   QTest::keyClick(close, Qt::Key_Space);
