@@ -1,17 +1,15 @@
 #include "app/MotionChoice.h"
 
-#include "common/SettingsKeys.h"
-#include "platform/Services.h"
-
-#include <algorithm>
+#include "app/GameSettings.h"
 
 namespace brakmoor {
 
+// As the program reads it: the stored setting, then the command line on top.
 bool UseClassicMotion(SettingsStore &settings, const std::vector<std::string> &arguments) {
-  if (std::find(arguments.begin(), arguments.end(), kClassicMotionOption) != arguments.end()) {
-    return true;
-  }
-  return settings.Get(kSettingsApp, kSettingsSection, kSettingsClassicMotionKey, "") == "1";
+  std::vector<std::string> notes;
+  GameSettings chosen = ReadSettings(settings, notes);
+  ApplyOptions(chosen, arguments, notes);
+  return chosen.classicMotion;
 }
 
 } // namespace brakmoor

@@ -11,7 +11,8 @@ Program::Program(Platform &p, ProgramConfig c)
            [this] {
              return LinkMode{state.GameMode.NetworkGame, state.GameMode.IsHost};
            }),
-      sound(p.files, p.soundOutput), chatter(GameHeader, p.files, random, sound),
+      soundVolumes(p.soundOutput), sound(p.files, soundVolumes),
+      chatter(GameHeader, p.files, random, sound),
       script(p.files, GameHeader, state, messageBoxes, link),
       music(p.mediaPlayers, p.timers, sound), pool(state, sprites),
       hits(state, sprites, random, sound, link),
@@ -19,7 +20,7 @@ Program::Program(Platform &p, ProgramConfig c)
       players(state, sprites, p.keyboard, p.pointer, p.screen, messageBoxes, pool, link),
       flight(state, sprites, p.screen, hits, enemies),
       tick(state, sprites, p.screen, random, sound, chatter, link, players, hits, enemies, flight),
-      game(GameSeams{p.timers, p.screen, p.clock, messageBoxes, p.soundOutput, p.files, p.process},
+      game(GameSeams{p.timers, p.screen, p.clock, messageBoxes, soundVolumes, p.files, p.process},
            state, sprites, random, script, sound, chatter, music, link,
            GameParts{players, enemies, pool, tick}),
       pads(p.gamepad, p.timers, messageBoxes, state, game),
@@ -33,7 +34,8 @@ Program::Program(Platform &p, ProgramConfig c)
       chatBox(p.sockets, p.timers, random, chat, state),
       chatLogin(p.settings, p.clock, random, chatBox), motion(kTickMs),
       demos(DemoSeams{p.files, p.screen, p.settings, p.timers, state, sprites, sound, chatter},
-            DemoParts{game, players, receiver, network, link}) {
+            DemoParts{game, players, receiver, network, link}),
+      settings(p.settings, p.files, soundVolumes, music, motion) {
   // The rules' tick stays as it is; around it the sprite world notes where every sprite was
   // before and after, for the frames drawn until the next tick. Classic motion draws the tick's
   // places only and needs none of that.
@@ -107,6 +109,8 @@ Program::Program(Platform &p, ProgramConfig c)
   receiver.demo = &demos;
   network.demo = &demos;
   demos.hideTitle = [this] { title.HideTitle(); };
+  title.showSettings = [this] { settings.Show(); };
+  settings.enableTitle = [this] { title.EnableTitle(); };
 }
 
 } // namespace brakmoor

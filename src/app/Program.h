@@ -4,12 +4,14 @@
 #include "app/DemoDesk.h"
 #include "app/NetworkSetup.h"
 #include "app/ProgramConfig.h"
+#include "app/Settings.h"
 #include "app/Title.h"
 #include "app/UpdateCheck.h"
 #include "app/UpdateOffer.h"
 #include "audio/Chatter.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
+#include "audio/SoundVolumes.h"
 #include "data/DataFile.h"
 #include "game/Enemies.h"
 #include "game/Game.h"
@@ -56,6 +58,8 @@ public:
   DemoBoxes messageBoxes;
 
   Link link;
+  // Every sound of the game at the player's effects and voice volumes.
+  SoundVolumes soundVolumes;
   Sound sound;
   Chatter chatter;
   Script script;
@@ -83,6 +87,8 @@ public:
   FramePacer motion;
   // Every game recorded, and demos played back, through the game's input points.
   DemoDesk demos;
+  // The player's settings and the settings window's rules.
+  Settings settings;
 
   // Pad presses outside a game, as keys to the window with the focus; set by the user interface.
   std::function<void(Gamepad::Button)> padNavigation;

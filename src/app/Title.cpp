@@ -84,6 +84,7 @@ void Title::OpenDialog(const std::function<void()> &show) {
 }
 
 void Title::NetworkChosen() { OpenDialog(showNetworkDialog); }
+void Title::SettingsChosen() { OpenDialog(showSettings); }
 void Title::AboutGameChosen() { OpenDialog(showAboutBox); }
 void Title::LobbyButtonClicked() { OpenDialog(showChatLogin); }
 

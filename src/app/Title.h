@@ -49,6 +49,7 @@ public:
   void SinglePlayerChosen();
   void TwoPlayerChosen();
   void NetworkChosen();
+  void SettingsChosen();
   void AboutGameChosen();
   void WebPageChosen();
   void LobbyButtonClicked();
@@ -60,6 +61,7 @@ public:
   std::function<void()> showNetworkDialog; // WndNetwork
   std::function<void()> showAboutBox;      // WndAbout
   std::function<void()> showChatLogin;     // WndChatLogin
+  std::function<void()> showSettings;      // WndSettings
 
   TcpSocket &sckCheckUpdate();
   WindowControl *Window() const { return window_; }

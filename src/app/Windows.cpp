@@ -1,6 +1,8 @@
 #include "app/Windows.h"
 
 #include "app/Program.h"
+#include "app/WndSettingsPads.h"
+#include "platform/qt/QtPlatform.h"
 
 namespace brakmoor {
 
@@ -12,6 +14,7 @@ void Windows::WireAll() {
   WireNetwork();
   WireLobby();
   WireUpdateAndAbout();
+  WireSettings();
 }
 
 void Windows::WireGame() {
@@ -66,6 +69,16 @@ void Windows::WireUpdateAndAbout() {
     return *wndAbout;
   };
   p.updateCheck.SetNewsLabel(&wndStartup);
+}
+
+void Windows::WireSettings() {
+  Program &p = program_;
+  p.settings.loadWindow = [this, &p]() -> WindowControl & {
+    wndSettings = std::make_unique<WndSettings>(p.settings, screen_);
+    wndSettings->AddPanel(
+        new WndSettingsPads(p.platform.settings, p.platform.gamepad, qt::PadMappingFile()));
+    return *wndSettings;
+  };
 }
 
 } // namespace brakmoor

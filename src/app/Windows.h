@@ -2,6 +2,7 @@
 
 #include "app/WndAbout.h"
 #include "app/WndNetwork.h"
+#include "app/WndSettings.h"
 #include "app/WndStartup.h"
 #include "app/WndUpdate.h"
 #include "game/WndMain.h"
@@ -35,6 +36,8 @@ public:
   void WireLobby();
   // The update offer, the about box and the title's news line.
   void WireUpdateAndAbout();
+  // The settings window.
+  void WireSettings();
 
   WndStartup wndStartup;
   std::unique_ptr<WndMain> wndMain;
@@ -46,6 +49,7 @@ public:
   std::unique_ptr<WndChatBox> wndChatBox;
   std::unique_ptr<WndUpdate> wndUpdate;
   std::unique_ptr<WndAbout> wndAbout;
+  std::unique_ptr<WndSettings> wndSettings;
 
 private:
   Program &program_;

@@ -2,12 +2,14 @@
 
 #include "app/NewsText.h"
 #include "app/Title.h"
+#include "platform/qt/PlayWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <utility>
 
@@ -48,7 +50,7 @@ void StretchedPicture::paintEvent(QPaintEvent *) {
 }
 
 WndStartup::WndStartup(Title &title, const Screen &screen)
-    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), title_(title) {
+    : WindowOf(nullptr, Qt::Window | Qt::FramelessWindowHint), title_(title), screen_(screen) {
   setObjectName("WndStartup");
   setWindowTitle(QString::fromLatin1(kCaption));
   // Black behind the picture only: the menu bar keeps the system's colours.
@@ -112,6 +114,7 @@ void WndStartup::BuildMenus() {
   item(mi_Multiplayer, "mi_Standalone_2PL", "Play with 2 players on &1 computer",
        &Title::TwoPlayerChosen);
   item(mi_Multiplayer, "mi_Network", "Play &network game", &Title::NetworkChosen);
+  item(mnuGame, "mi_Settings", "Se&ttings...", &Title::SettingsChosen);
   separator(mnuGame, "mi_line1");
   item(mnuGame, "mi_Quit", "&Quit", &Title::QuitChosen);
 
@@ -123,7 +126,7 @@ void WndStartup::BuildMenus() {
 }
 
 void WndStartup::Show() {
-  showFullScreen();
+  qt::ShowPlayWindow(*this, screen_);
   raise();
   activateWindow();
 }
@@ -139,6 +142,11 @@ void WndStartup::SetCaption(const std::string &caption) {
 }
 
 void WndStartup::ShowLabel() { lblNews_->show(); }
+
+void WndStartup::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  imgWizard_->resize(size());
+}
 
 void WndStartup::closeEvent(QCloseEvent *event) {
   event->accept();

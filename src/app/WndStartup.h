@@ -62,11 +62,14 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  // In a window the picture follows the window's size.
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   void BuildMenus();
 
   Title &title_;
+  const Screen &screen_;
   StretchedPicture *imgWizard_ = nullptr;
   QPushButton *btnNew_ = nullptr;
   QLabel *lblNews_ = nullptr;

@@ -1,6 +1,5 @@
 #include "app/BuildConfig.h"
 #include "app/DemoCommands.h"
-#include "app/MotionChoice.h"
 #include "app/Program.h"
 #include "app/Windows.h"
 #include "platform/native/NativeDemoStore.h"
@@ -15,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -53,12 +54,10 @@ int main(int argc, char *argv[]) {
       seams, brakmoor::ProgramConfig{BRAKMOOR_UPDATE_HOST, BRAKMOOR_UPDATE_PORT,
                                      BRAKMOOR_LOBBY_HOST, BRAKMOOR_WEB_PAGE, BRAKMOOR_LOBBY_PORT});
 
-  // Smooth motion unless the command line or the player's settings ask for the stepped picture.
   std::vector<std::string> arguments;
   for (const QString &argument : QApplication::arguments()) {
     arguments.push_back(argument.toStdString());
   }
-  program.motion.SetSmooth(!brakmoor::UseClassicMotion(seams.settings, arguments));
   program.arguments = arguments;
   brakmoor::qt::PadNavigator padNavigator;
   program.padNavigation = [&padNavigator](brakmoor::Gamepad::Button button) {
@@ -71,6 +70,32 @@ int main(int argc, char *argv[]) {
 
   brakmoor::Windows windows(program, qt.screen, qt.keyboard);
   windows.WireAll();
+  // The player's settings, the command line's on top: the keys, the volumes, the picture and full
+  // screen or a window, before the title shows. A change in the settings window shows the title
+  // (and the window over it) again in the new mode.
+  program.settings.applyKeys = [&qt](const brakmoor::KeyBindings &keys) {
+    qt.keyboard.SetBindings(keys);
+  };
+  program.settings.applyWindowMode = [&qt, &windows](bool windowed, int width, int height) {
+    qt.screen.SetWindowed(windowed, width, height);
+    if (windows.wndStartup.isVisible()) {
+      windows.wndStartup.Show();
+      if (windows.wndSettings != nullptr && windows.wndSettings->isVisible()) {
+        windows.wndSettings->Show();
+      }
+    }
+  };
+  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+    std::printf("Usage: brakmoor [option...]\n");
+    for (const std::string &line : brakmoor::OptionsHelp()) {
+      std::printf("  %s\n", line.c_str());
+    }
+    return 0;
+  }
+  program.settings.Load(arguments);
+  for (const std::string &note : program.settings.Notes()) {
+    std::fprintf(stderr, "brakmoor: %s\n", note.c_str());
+  }
   // Every window's icon, made once the title is on the screen: drawing it loads the picture
   // plugins, which the first frame does not need.
   windows.wndStartup.AfterFirstPaint(

@@ -21,7 +21,20 @@ std::unique_ptr<MediaPlayer> Music::CreatePlayer(const char *media) {
   settings.balance = 0;
   settings.enabled = true;
   settings.errorDialogs = false;
-  return players_.CreatePlayer(settings);
+  std::unique_ptr<MediaPlayer> player = players_.CreatePlayer(settings);
+  if (volume_ != 100) {
+    player->SetLevel(volume_);
+  }
+  return player;
+}
+
+void Music::SetVolume(int percent) {
+  volume_ = percent;
+  for (MediaPlayer *player : {titlePlayer_.get(), gamePlayer_.get()}) {
+    if (player != nullptr) {
+      player->SetLevel(percent);
+    }
+  }
 }
 
 void Music::TitleCreated() {

@@ -33,6 +33,8 @@ public:
   void TitleShow();
   void GameStop();
   void GamePlay();
+  // The player's music volume, 0 to 100 %, for both players at once and those made later.
+  void SetVolume(int percent);
 
 private:
   std::unique_ptr<MediaPlayer> CreatePlayer(const char *media);
@@ -46,6 +48,7 @@ private:
   bool titleHidden_ = false;
   std::unique_ptr<MediaPlayer> titlePlayer_;
   std::unique_ptr<MediaPlayer> gamePlayer_;
+  int volume_ = 100;
 };
 
 } // namespace brakmoor

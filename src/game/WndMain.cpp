@@ -1,10 +1,12 @@
 #include "game/WndMain.h"
 
 #include "game/Game.h"
+#include "game/GameKeys.h"
 #include "game/Players.h"
 #include "game/Sprites.h"
 #include "platform/FramePacer.h"
 #include "platform/SpriteGlide.h"
+#include "platform/qt/PlayWindow.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QGuiApplication>
@@ -49,10 +51,10 @@ qreal ScreenRatio() {
 }
 
 // Rendered once, large enough to cover this screen.
-QPixmap BackgroundPicture(const Screen &screen) {
-  return qt::SpritePainter::RenderBackdrop(QStringLiteral(":/art/background.svg"),
-                                           QSize(screen.WidthPixels(), screen.HeightPixels()),
-                                           ScreenRatio());
+QPixmap BackgroundPicture(const Screen &screen, QSize atLeast = QSize()) {
+  return qt::SpritePainter::RenderBackdrop(
+      QStringLiteral(":/art/background.svg"),
+      QSize(screen.WidthPixels(), screen.HeightPixels()).expandedTo(atLeast), ScreenRatio());
 }
 } // namespace
 
@@ -101,7 +103,7 @@ void WndMain::NextFrame() {
 }
 
 void WndMain::Show() {
-  showFullScreen();
+  qt::ShowPlayWindow(*this, screen_);
   raise();
   activateWindow();
   setFocus();
@@ -192,23 +194,13 @@ void WndMain::paintEvent(QPaintEvent *event) {
 }
 
 void WndMain::keyPressEvent(QKeyEvent *event) {
-  keyboard_.Press(event->key(), true);
-  if (event->isAutoRepeat()) {
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    game_.KeyDown(kKeyEsc);
-  } else if (event->key() == Qt::Key_P) {
-    game_.KeyDown(kKeyP);
-  } else if (event->key() == Qt::Key_F) {
-    game_.KeyDown(kKeyF);
-  }
+  GameKeyEvent(game_, keyboard_, qt::QtKeyboard::KeyName(event->key()), true,
+               event->isAutoRepeat());
 }
 
 void WndMain::keyReleaseEvent(QKeyEvent *event) {
-  if (!event->isAutoRepeat()) {
-    keyboard_.Press(event->key(), false);
-  }
+  GameKeyEvent(game_, keyboard_, qt::QtKeyboard::KeyName(event->key()), false,
+               event->isAutoRepeat());
 }
 
 void WndMain::mouseMoveEvent(QMouseEvent *event) {
@@ -223,6 +215,15 @@ void WndMain::mousePressEvent(QMouseEvent *) { players_.MouseDown(); }
 void WndMain::focusOutEvent(QFocusEvent *event) {
   keyboard_.Clear();
   QWidget::focusOutEvent(event);
+}
+
+void WndMain::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  const QSize drawn = (QSizeF(background_.size()) / background_.devicePixelRatio()).toSize();
+  if (width() > drawn.width() || height() > drawn.height()) {
+    background_ = BackgroundPicture(screen_, size());
+    update();
+  }
 }
 
 void WndMain::changeEvent(QEvent *event) {

@@ -40,6 +40,8 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void changeEvent(QEvent *event) override;
+  // A window grown past the backdrop (windowed play) gets the backdrop again at its new size.
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   // A frame: the sprites at their places for this moment between two ticks. Only where a sprite

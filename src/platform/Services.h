@@ -26,6 +26,8 @@ public:
   virtual void PlayAsync(const std::string &path) = 0;
   // Loads a file ahead of its first play, so that playing it starts at once.
   virtual void Preload(const std::string &) {}
+  // The loudness of the sound playing and of those to come, 0 to 100 %; 0 stops the stream.
+  virtual void SetVolume(int /*percent*/) {}
 };
 
 // Per-user text settings by application, section and key; values are UTF-8 text. Writes are
@@ -156,6 +158,9 @@ public:
   virtual void Pause() = 0; // hold the position
   virtual void Stop() = 0;
   virtual void SetEnabled(bool enabled) = 0;
+  // Scales the player's sound to a share of its settings' volume, 0 to 100 %, at once; at 0 its
+  // stream stops at the sound server (the player's state goes on as if heard).
+  virtual void SetLevel(int /*percent*/) {}
 
   // The player's new state, as a number: 1 stopped.
   std::function<void(int state)> onPlayStateChange;

@@ -65,7 +65,7 @@ TEST(TitleWindow, MenuTreeHasEveryCaptionAccessKeyAndSeparator) {
   EXPECT_EQ(top, (std::vector<std::string>{"&Game", "&About"}));
 
   const MenuEntry expected[] = {
-      {"mnuGame", {"&New", "-", "&Quit"}},
+      {"mnuGame", {"&New", "Se&ttings...", "-", "&Quit"}},
       {"mnuoptNew", {"&Single-player game", "&Multi-player game"}},
       {"mi_Multiplayer", {"Play with 2 players on &1 computer", "Play &network game"}},
       {"mnuoptAbout", {"About the &game...", "-", "&Tarnwick on the web..."}},
@@ -78,8 +78,9 @@ TEST(TitleWindow, MenuTreeHasEveryCaptionAccessKeyAndSeparator) {
       EXPECT_TRUE(a->shortcut().isEmpty()) << "no item has a shortcut key";
     }
   }
-  for (const char *name : {"mi_Standalone_1PL", "mi_Standalone_2PL", "mi_Network", "mi_Quit",
-                           "mi_About_Game", "mi_About_Tarnwick", "mi_line1", "mi_line2"}) {
+  for (const char *name :
+       {"mi_Standalone_1PL", "mi_Standalone_2PL", "mi_Network", "mi_Settings", "mi_Quit",
+        "mi_About_Game", "mi_About_Tarnwick", "mi_line1", "mi_line2"}) {
     EXPECT_NE(ui.Action(name), nullptr) << name;
   }
   EXPECT_EQ(ui.wndStartup->windowTitle().toStdString(), ".:: Brakmoor ::.");

@@ -2,8 +2,10 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/volume.h>
 
 #include <algorithm>
 
@@ -79,6 +81,7 @@ bool PcmStream::Connect(int format, int rate, int channels, const char *name, Us
   }
   bytesPerSecond_ = pa_bytes_per_second(&sampleSpec);
   frameBytes_ = pa_frame_size(&sampleSpec);
+  channels_ = sampleSpec.channels;
 
   loop_ = pa_threaded_mainloop_new();
   if (loop_ == nullptr) {
@@ -170,7 +173,9 @@ PcmStream::~PcmStream() {
   pa_threaded_mainloop_free(loop_);
 }
 
-void PcmStream::Cork(bool cork) { Forget(pa_stream_cork(stream_, cork ? 1 : 0, nullptr, nullptr)); }
+void PcmStream::Cork(bool cork) {
+  Forget(pa_stream_cork(stream_, cork || muted_ ? 1 : 0, nullptr, nullptr));
+}
 
 void PcmStream::Flush() { Forget(pa_stream_flush(stream_, nullptr, nullptr)); }
 
@@ -300,6 +305,20 @@ void PcmStream::Stop() {
   ++generation_;
   Cork(true);
   Flush();
+}
+
+void PcmStream::SetVolume(float volume) {
+  Locked lock(loop_);
+  pa_cvolume levels;
+  pa_cvolume_set(&levels, static_cast<unsigned>(channels_),
+                 pa_sw_volume_from_linear(static_cast<double>(std::clamp(volume, 0.0f, 1.0f))));
+  Forget(pa_context_set_sink_input_volume(context_, pa_stream_get_index(stream_), &levels, nullptr,
+                                          nullptr));
+  const bool muted = volume <= 0;
+  if (muted != muted_) {
+    muted_ = muted;
+    Cork(state_ != State::Playing);
+  }
 }
 
 std::size_t PcmStream::HeardBytes() const {

@@ -46,6 +46,10 @@ public:
   void Resume();
   // Falls silent at once; the place goes back to the beginning.
   void Stop();
+  // The stream's loudness at the server, 0 to 1 of the samples' own, at once (also for what the
+  // server holds already). At 0 the stream is held (corked) at the server and asks for nothing;
+  // it plays on from there when the volume comes back.
+  void SetVolume(float volume);
 
   // Bytes of the data heard so far since Start.
   std::size_t HeardBytes() const;
@@ -83,6 +87,8 @@ private:
   std::size_t heldAt_ = 0;  // the place heard, while paused
   State state_ = State::Stopped;
   std::uint64_t generation_ = 0;
+  int channels_ = 1;
+  bool muted_ = false; // volume 0: corked whatever the state
 };
 
 } // namespace brakmoor::pulse

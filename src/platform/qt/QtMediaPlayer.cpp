@@ -59,8 +59,10 @@ std::vector<std::string> MediaEntries(const std::string &media) {
 QtMediaPlayer::QtMediaPlayer(const std::string &media, const Settings &settings)
     : output_(std::make_unique<QAudioOutput>()), player_(std::make_unique<QMediaPlayer>()),
       entries_(MediaEntries(media)), enabled_(settings.enabled) {
-  output_->setVolume(static_cast<float>(std::clamp(settings.volume, 0, 100)) / 100.0f);
-  output_->setMuted(settings.muted);
+  volume_ = static_cast<float>(std::clamp(settings.volume, 0, 100)) / 100.0f;
+  muted_ = settings.muted;
+  output_->setVolume(volume_);
+  output_->setMuted(muted_);
   // Qt's output has no balance; the game only ever asks for the centre. Errors are never shown:
   // a file that does not play is simply silent.
   player_->setAudioOutput(output_.get());
@@ -214,6 +216,13 @@ void QtMediaPlayer::Settle() {
       onPlayStateChange(state);
     }
   }
+}
+
+// The playlist streams through Qt's own output: at 0 it is muted there.
+void QtMediaPlayer::SetLevel(int percent) {
+  const float level = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  output_->setVolume(volume_ * level);
+  output_->setMuted(muted_ || level <= 0);
 }
 
 std::unique_ptr<MediaPlayer> QtMediaPlayers::CreatePlayer(const MediaPlayer::Settings &settings) {

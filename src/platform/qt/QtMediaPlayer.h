@@ -29,6 +29,7 @@ public:
   void Pause() override;
   void Stop() override;
   void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  void SetLevel(int percent) override;
 
   // For tests and diagnostics: the playable entries, the one loaded now, its position.
   std::vector<std::string> Entries() const;
@@ -55,6 +56,8 @@ private:
   std::vector<int> unreported_; // state changes not yet passed to onPlayStateChange
   bool settlePending_ = false;
   bool enabled_ = true; // the control's own setting; it does not gate playing
+  float volume_ = 0.5f; // the settings' volume
+  bool muted_ = false;  // the settings' own muting
 };
 
 // Media players on Qt Multimedia; media paths are taken from the program's folder. A single file

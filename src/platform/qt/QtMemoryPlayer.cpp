@@ -169,6 +169,7 @@ void QtMemoryPlayer::DecoderFinished() {
     sink_ = std::make_unique<QAudioSink>(device, format_);
     sink_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(kSinkBufferUs)));
   }
+  ApplyLevel();
   if (state_ == kPlaying) {
     Start(); // asked to play while decoding: from the beginning
   }
@@ -196,7 +197,24 @@ bool QtMemoryPlayer::OpenMp3(const std::string &file) {
   mp3_ = std::move(mp3);
   decoded_ = true;
   WatchStreamEnd();
+  ApplyLevel();
   return true;
+}
+
+void QtMemoryPlayer::SetLevel(int percent) {
+  level_ = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  ApplyLevel();
+}
+
+// The stream is always told, also at full: the sound server may hold a volume it saved for a
+// stream of this name from an earlier run, and the player's setting is the one that counts.
+void QtMemoryPlayer::ApplyLevel() {
+  if (stream_ != nullptr) {
+    stream_->SetVolume(level_);
+  }
+  if (sink_ != nullptr && level_ != 1.0f) {
+    sink_->setVolume(level_);
+  }
 }
 
 // The end is reported from the stream's thread; it counts here, in the event loop, only if

@@ -49,6 +49,7 @@ public:
   void Pause() override;
   void Stop() override;
   void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  void SetLevel(int percent) override;
 
   // For tests and diagnostics: whether the track is decoded, its decoded length, and the place
   // reached in it.
@@ -65,6 +66,7 @@ private:
   void Feed();
   void SetState(int state);
   void Report();
+  void ApplyLevel();
 
   std::unique_ptr<QAudioDecoder> decoder_;
   QByteArray pcm_;
@@ -81,6 +83,7 @@ private:
   QTimer end_;
   int leftMs_ = 0;
   float volume_ = 0.5f;
+  float level_ = 1.0f; // SetLevel's share, applied by the stream or sink, not in the samples
   bool decoded_ = false;
   bool failed_ = false;
   int state_ = kStopped;

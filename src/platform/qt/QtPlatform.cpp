@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -127,46 +129,64 @@ void QtSettingsStore::Set(const std::string &app, const std::string &section,
 
 void QtShell::Open(const std::string &address) { QDesktopServices::openUrl(QUrl(Latin1(address))); }
 
-int QtScreen::WidthPixels() const {
+namespace {
+QSize PrimaryScreenSize() {
   const QScreen *screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->geometry().width() : 1024;
+  return screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
+}
+} // namespace
+
+int QtScreen::WidthPixels() const { return windowed_ ? width_ : PrimaryScreenSize().width(); }
+
+int QtScreen::HeightPixels() const { return windowed_ ? height_ : PrimaryScreenSize().height(); }
+
+int QtScreen::TwipsPerPixel() const {
+  const QSize screen = PrimaryScreenSize();
+  return TwipsPerPixelFor(screen.width(), screen.height());
 }
 
-int QtScreen::HeightPixels() const {
-  const QScreen *screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->geometry().height() : 768;
+void QtScreen::SetWindowed(bool windowed, int width, int height) {
+  windowed_ = windowed;
+  if (windowed) {
+    // A window no larger than the screen: the play area stays within 16-bit twips.
+    const QSize screen = PrimaryScreenSize();
+    width_ = std::max(1, std::min(width, screen.width()));
+    height_ = std::max(1, std::min(height, screen.height()));
+  }
 }
 
-bool QtKeyboard::Press(int qtKey, bool down) {
-  Key key;
+void QtScreen::AreaChanged(QPoint topLeft, QSize size) const {
+  if (!windowed_ || size.isEmpty()) {
+    return;
+  }
+  const QSize screen = PrimaryScreenSize();
+  topLeft_ = topLeft;
+  width_ = std::min(size.width(), screen.width());
+  height_ = std::min(size.height(), screen.height());
+}
+
+std::string QtKeyboard::KeyName(int qtKey) {
   switch (qtKey) {
-  case Qt::Key_Space:
-    key = Key::Space;
-    break;
-  case Qt::Key_Left:
-    key = Key::Left;
-    break;
-  case Qt::Key_Right:
-    key = Key::Right;
-    break;
-  case Qt::Key_Up:
-    key = Key::Up;
-    break;
-  case Qt::Key_Down:
-    key = Key::Down;
-    break;
+  case Qt::Key_Shift:
+    return "Shift";
+  case Qt::Key_Control:
+    return "Ctrl";
+  case Qt::Key_Alt:
+    return "Alt";
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+    return "";
   default:
-    return false;
+    break;
   }
-  if (down) {
-    down_.insert(key);
-  } else {
-    down_.erase(key);
-  }
-  return true;
+  const std::string name = QKeySequence(qtKey).toString(QKeySequence::PortableText).toStdString();
+  return IsKeyName(name) ? name : "";
 }
 
-void QtPointer::Place(int xPixels, int yPixels) { QCursor::setPos(xPixels, yPixels); }
+void QtPointer::Place(int xPixels, int yPixels) {
+  const QPoint origin = screen_.AreaTopLeft();
+  QCursor::setPos(origin.x() + xPixels, origin.y() + yPixels);
+}
 
 std::int32_t QtClock::SecondsSinceMidnight() const {
   return QTime::currentTime().msecsSinceStartOfDay() / 1000;

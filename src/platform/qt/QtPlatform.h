@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeyBindings.h"
 #include "platform/Platform.h"
 #include "platform/native/NativeFiles.h"
 #include "platform/qt/QtMediaPlayer.h"
@@ -7,7 +8,12 @@
 #include "platform/qt/QtTcpSocket.h"
 #include "platform/sdl/SdlGamepad.h"
 
+#include <QPoint>
+#include <QSize>
+
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 class QMessageBox;
@@ -42,29 +48,52 @@ public:
   void Open(const std::string &address) override;
 };
 
-// The primary screen in logical pixels.
+// The play area in logical pixels: the primary screen, or in windowed play the inside of the
+// title or game window shown, which follows that window's size. Twips per pixel are the screen's
+// either way, so that they never change during a run.
 class QtScreen : public Screen {
 public:
   int WidthPixels() const override;
   int HeightPixels() const override;
-  int TwipsPerPixel() const override { return TwipsPerPixelFor(WidthPixels(), HeightPixels()); }
-};
+  int TwipsPerPixel() const override;
 
-// Key state tracked from the game window's press and release events.
-class QtKeyboard : public Keyboard {
-public:
-  bool IsDown(Key key) const override { return down_.count(key) != 0; }
-  // Records a Qt key; returns false for keys the game does not poll.
-  bool Press(int qtKey, bool down);
-  void Clear() { down_.clear(); }
+  // Full screen, or a window of this size (the inside, in pixels) from now on.
+  void SetWindowed(bool windowed, int width, int height);
+  bool Windowed() const { return windowed_; }
+  QSize WindowSize() const { return QSize(width_, height_); }
+  // The play window's inside moved or took a new size; its top left in screen pixels. (The area
+  // is what the window is: windows given the screen as const tell it so.)
+  void AreaChanged(QPoint topLeft, QSize size) const;
+  QPoint AreaTopLeft() const { return windowed_ ? topLeft_ : QPoint(0, 0); }
 
 private:
-  std::set<Key> down_;
+  bool windowed_ = false;
+  mutable int width_ = 0;
+  mutable int height_ = 0;
+  mutable QPoint topLeft_;
 };
 
+// Key state tracked from the game window's press and release events, through the keyboard
+// player's keys.
+class QtKeyboard : public BoundKeyboard {
+public:
+  using BoundKeyboard::Press;
+  // Records a Qt key; returns the action it is bound to.
+  std::optional<KeyAction> Press(int qtKey, bool down) {
+    return BoundKeyboard::Press(KeyName(qtKey), down);
+  }
+  // The name of a Qt key as the bindings write it; empty for a key that cannot be bound.
+  static std::string KeyName(int qtKey);
+};
+
+// Places the pointer in the play area's pixels: on the screen, or inside the play window.
 class QtPointer : public Pointer {
 public:
+  explicit QtPointer(const QtScreen &screen) : screen_(screen) {}
   void Place(int xPixels, int yPixels) override;
+
+private:
+  const QtScreen &screen_;
 };
 
 class QtClock : public Clock {
@@ -92,7 +121,7 @@ struct QtPlatform {
   QtScreen screen;
   QtKeyboard keyboard;
   sdl::SdlGamepad gamepad;
-  QtPointer pointer;
+  QtPointer pointer{screen};
   QtClock clock;
   QtProcess process;
   QtSoundOutput soundOutput;

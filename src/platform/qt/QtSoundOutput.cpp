@@ -122,6 +122,7 @@ struct QtSoundOutput::Impl {
   // destroyed first. A null entry is a format the server did not take (or no server).
   std::map<FormatKey, std::unique_ptr<pulse::PcmStream>> streams;
   pulse::PcmStream *playing = nullptr;
+  float volume = 1.0f; // of every stream and sink
   // Without a sound server: a sink for each play.
   std::unique_ptr<QBuffer> source;
   std::unique_ptr<QAudioSink> sink; // declared after the source it reads: destroyed first
@@ -158,6 +159,11 @@ struct QtSoundOutput::Impl {
                   .emplace(key, OpenPcmStream(clip.format, "Sound effect",
                                               pulse::PcmStream::Use::ShortSound))
                   .first;
+      // Told also at full: a volume the server saved for such a stream in an earlier run is not
+      // the player's.
+      if (found->second != nullptr) {
+        found->second->SetVolume(volume);
+      }
     }
     return found->second.get();
   }
@@ -188,6 +194,7 @@ struct QtSoundOutput::Impl {
     source->open(QIODevice::ReadOnly);
     sink = std::make_unique<QAudioSink>(device, clip.format);
     sink->setBufferSize(clip.format.bytesForDuration(kSinkBufferMs * 1000));
+    sink->setVolume(volume);
     sink->start(source.get());
   }
 };
@@ -199,6 +206,22 @@ QtSoundOutput::~QtSoundOutput() { impl_->Stop(); }
 void QtSoundOutput::Preload(const std::string &path) {
   if (const Clip *clip = impl_->Load(path)) {
     impl_->StreamFor(*clip); // connected now, not on the first play
+  }
+}
+
+void QtSoundOutput::SetVolume(int percent) {
+  impl_->volume = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  if (impl_->volume <= 0) {
+    impl_->Stop(); // silence costs nothing: the stream is let go of its sound
+    return;
+  }
+  for (auto &[format, stream] : impl_->streams) {
+    if (stream != nullptr) {
+      stream->SetVolume(impl_->volume);
+    }
+  }
+  if (impl_->sink != nullptr) {
+    impl_->sink->setVolume(impl_->volume);
   }
 }
 

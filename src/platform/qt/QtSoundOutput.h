@@ -17,6 +17,7 @@ public:
   ~QtSoundOutput() override;
   void PlayAsync(const std::string &path) override;
   void Preload(const std::string &path) override;
+  void SetVolume(int percent) override;
 
 private:
   struct Impl;

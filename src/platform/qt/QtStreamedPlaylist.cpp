@@ -68,6 +68,8 @@ bool QtStreamedPlaylist::Load(std::size_t entry) {
   if (stream_ == nullptr) {
     return false;
   }
+  // Always told, also at full: the server may hold a volume it saved for this stream's name.
+  stream_->SetVolume(level_);
   bytesPerSecond_ = format.bytesForDuration(1'000'000);
   mp3_ = std::move(mp3);
   loaded_ = entry;
@@ -114,6 +116,13 @@ void QtStreamedPlaylist::EntryEnded(std::uint64_t serial, std::uint64_t generati
   }
   if (!StartFrom(current_ + 1)) {
     SetState(kStopped); // after the last entry: back at the first
+  }
+}
+
+void QtStreamedPlaylist::SetLevel(int percent) {
+  level_ = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  if (stream_ != nullptr) {
+    stream_->SetVolume(level_);
   }
 }
 

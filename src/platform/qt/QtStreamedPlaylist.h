@@ -40,6 +40,8 @@ public:
   void Pause() override;
   void Stop() override;
   void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  // The player's music volume, applied by the server to the stream; 0 holds the stream still.
+  void SetLevel(int percent) override;
 
   // For tests and diagnostics: the entries, the one playing now, its place.
   const std::vector<std::string> &Entries() const { return entries_; }
@@ -57,7 +59,8 @@ private:
   std::vector<std::string> entries_;
   std::size_t current_ = 0;
   std::size_t loaded_ = static_cast<std::size_t>(-1); // the entry in mp3_ and stream_
-  float volume_ = 0.5f;
+  float volume_ = 0.5f; // the stored settings' volume, in the samples
+  float level_ = 1.0f;  // SetLevel's share, applied by the stream
   int state_ = kStopped;
   std::vector<int> unreported_;
   bool reportPending_ = false;

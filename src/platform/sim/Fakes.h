@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Gamepad.h"
+#include "platform/KeyBindings.h"
 #include "platform/Services.h"
 
 #include <functional>
@@ -94,10 +95,10 @@ public:
   int heightPx;
 };
 
-class FakeKeyboard : public Keyboard {
+// The keys held, set by a test, or pressed by name through the bindings.
+class FakeKeyboard : public BoundKeyboard {
 public:
-  bool IsDown(Key key) const override { return down.count(key) != 0; }
-  std::set<Key> down;
+  std::set<Key> &down = down_;
 };
 
 // Pads that a test plugs in, presses and moves. What the hands do takes effect at the next Poll,
@@ -170,7 +171,9 @@ class FakeSoundOutput : public SoundOutput {
 public:
   void PlayAsync(const std::string &path) override { played.push_back(path); }
   void Preload(const std::string &path) override { preloaded.push_back(path); }
+  void SetVolume(int percent) override { volumes.push_back(percent); }
   std::vector<std::string> played;
+  std::vector<int> volumes; // every volume asked, in order
   std::vector<std::string> preloaded;
 };
 
@@ -186,6 +189,9 @@ public:
     void Stop() override { owner_.calls.push_back(settings.media + " stop"); }
     void SetEnabled(bool e) override {
       owner_.calls.push_back(settings.media + (e ? " enable" : " disable"));
+    }
+    void SetLevel(int percent) override {
+      owner_.calls.push_back(settings.media + " level " + std::to_string(percent));
     }
     // Test side: the player reports a new state.
     void RaiseState(int state) {
