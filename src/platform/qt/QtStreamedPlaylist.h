@@ -59,8 +59,8 @@ private:
   std::vector<std::string> entries_;
   std::size_t current_ = 0;
   std::size_t loaded_ = static_cast<std::size_t>(-1); // the entry in mp3_ and stream_
-  float volume_ = 0.5f; // the stored settings' volume, in the samples
-  float level_ = 1.0f;  // SetLevel's share, applied by the stream
+  float volume_ = 0.5f;                               // the stored settings' volume, in the samples
+  float level_ = 1.0f;                                // SetLevel's share, applied by the stream
   int state_ = kStopped;
   std::vector<int> unreported_;
   bool reportPending_ = false;
