@@ -3,6 +3,8 @@
 
 E2E_WORK=$(mktemp -d)
 E2E_PIDS=()
+# The game keeps the player's last games as demos: those of a test run go to its own folder.
+export XDG_DATA_HOME="$E2E_WORK/data"
 trap 'for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$E2E_WORK"' EXIT
 
 # Says what failed, whether the game still runs and the end of what it printed, then ends the test
