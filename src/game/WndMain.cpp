@@ -84,6 +84,24 @@ WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, Frame
   frameTimer_.setInterval(FrameIntervalMs());
   connect(&frameTimer_, &QTimer::timeout, this, [this] { NextFrame(); });
   motion.onTick = [this] { StartFrames(); };
+  if (const QByteArray log = qgetenv("BRAKMOOR_FRAME_LOG"); !log.isEmpty()) {
+    frameLog_ = std::fopen(log.constData(), "w");
+    if (frameLog_ != nullptr) {
+      std::setvbuf(frameLog_, nullptr, _IOLBF, 0); // whole lines even when the game is killed
+    }
+  }
+}
+
+WndMain::~WndMain() {
+  if (frameLog_ != nullptr) {
+    std::fclose(frameLog_);
+  }
+}
+
+void WndMain::LogFrame() {
+  if (frameLog_ != nullptr) {
+    std::fprintf(frameLog_, "%.3f\n", motion_.Now());
+  }
 }
 
 void WndMain::StartFrames() {
@@ -94,6 +112,7 @@ void WndMain::StartFrames() {
 
 void WndMain::NextFrame() {
   RepaintFrame(true);
+  LogFrame();
   if (!motion_.FramesWanted()) {
     frameTimer_.stop(); // the last frame showed the tick's places: nothing moves until the next
   }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <vector>
 
 namespace brakmoor {
@@ -28,6 +29,7 @@ class WndMain : public qt::WindowOf<QWidget> {
 public:
   WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, FramePacer &motion,
           const Screen &screen, qt::QtKeyboard &keyboard);
+  ~WndMain() override;
 
   void Show() override;
 
@@ -49,6 +51,9 @@ private:
   // tick's places; then they stop until the next tick.
   void StartFrames();
   void NextFrame();
+  // With BRAKMOOR_FRAME_LOG set, the time of every paced frame goes to that file, one ms figure a
+  // line: what bench/frame_pacing.sh reads.
+  void LogFrame();
 
   struct Drawn {
     SpriteRef ref;
@@ -68,6 +73,7 @@ private:
   QTimer frameTimer_;
   std::vector<Drawn> drawn_;       // the last frame's sprites, in sprite order
   std::vector<DrawnSprite> frame_; // the last frame's sprites, back to front, for painting
+  std::FILE *frameLog_ = nullptr;
 };
 
 } // namespace brakmoor

@@ -44,9 +44,9 @@ public:
   // Heard after every tick: the window starts its frames.
   std::function<void()> onTick;
 
-private:
   double Now() const { return now_ ? now_() : 0.0; }
 
+private:
   double tickMs_;
   std::function<double()> now_;
   bool smooth_ = true;
