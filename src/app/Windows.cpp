@@ -5,7 +5,9 @@
 namespace brakmoor {
 
 Windows::Windows(Program &program, const Screen &screen, qt::QtKeyboard &keyboard)
-    : wndStartup(program.title, screen), program_(program), screen_(screen), keyboard_(keyboard) {}
+    : wndStartup(program.title, screen), program_(program), screen_(screen), keyboard_(keyboard) {
+  owners_.AddOwner(wndStartup);
+}
 
 void Windows::WireAll() {
   WireGame();
@@ -18,6 +20,7 @@ void Windows::WireGame() {
   Program &p = program_;
   p.game.loadWindow = [this, &p]() -> WindowControl & {
     wndMain = std::make_unique<WndMain>(p.game, p.players, p.sprites, p.motion, screen_, keyboard_);
+    owners_.AddOwner(*wndMain);
     return *wndMain;
   };
   p.game.loadLevelUpBanner = [this, &p]() -> BannerControl & {
