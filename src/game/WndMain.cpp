@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -35,11 +36,11 @@ std::vector<QString> FamilyPictures() {
   return pictures;
 }
 
-// The screen's own refresh rate; 60 Hz where it gives none.
-int FrameIntervalMs() {
+// The screen's own refresh period in ms, as a fraction; 60 Hz where it gives no rate.
+double FramePeriodMs() {
   const QScreen *screen = QGuiApplication::primaryScreen();
   const qreal rate = screen != nullptr ? screen->refreshRate() : 0;
-  return static_cast<int>(std::lround(1000.0 / (rate >= 20 && rate <= 1000 ? rate : 60.0)));
+  return 1000.0 / (rate >= 20 && rate <= 1000 ? rate : 60.0);
 }
 
 qreal ScreenRatio() {
@@ -74,15 +75,15 @@ WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, Frame
     if (!repaintPending_) {
       repaintPending_ = true;
       // While frames run, the next one shows the change: no picture of its own in between.
-      if (!frameTimer_.isActive()) {
+      if (!framesOn_) {
         QMetaObject::invokeMethod(
             this, [this] { RepaintFrame(false); }, Qt::QueuedConnection);
       }
     }
   });
-  frameTimer_.setTimerType(Qt::PreciseTimer);
-  frameTimer_.setInterval(FrameIntervalMs());
-  connect(&frameTimer_, &QTimer::timeout, this, [this] { NextFrame(); });
+  motion.SetFramePeriod(FramePeriodMs());
+  compositorFrames_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  frameTimer_.onFrame = [this] { NextFrame(); };
   motion.onTick = [this] { StartFrames(); };
   if (const QByteArray log = qgetenv("BRAKMOOR_FRAME_LOG"); !log.isEmpty()) {
     frameLog_ = std::fopen(log.constData(), "w");
@@ -105,21 +106,49 @@ void WndMain::LogFrame() {
 }
 
 void WndMain::StartFrames() {
-  if (motion_.FramesWanted() && !frameTimer_.isActive()) {
-    frameTimer_.start();
+  if (!motion_.FramesWanted()) {
+    return;
+  }
+  // An update asked for while the window was hidden may never come: ask again.
+  if (!framesOn_ || compositorFrames_) {
+    framesOn_ = true;
+    ScheduleFrame();
+  }
+}
+
+void WndMain::ScheduleFrame() {
+  if (compositorFrames_ && windowHandle() != nullptr) {
+    windowHandle()->requestUpdate();
+  } else {
+    const double now = motion_.Now();
+    frameTimer_.StartIn(motion_.NextFrameAt(now) - now);
   }
 }
 
 void WndMain::NextFrame() {
   RepaintFrame(true);
   LogFrame();
-  if (!motion_.FramesWanted()) {
-    frameTimer_.stop(); // the last frame showed the tick's places: nothing moves until the next
+  if (motion_.FramesWanted()) {
+    ScheduleFrame();
+  } else {
+    framesOn_ = false; // the last frame showed the tick's places: nothing moves until the next
   }
+}
+
+// The compositor wants a frame: the game window's Qt window hears it first.
+bool WndMain::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::UpdateRequest && watched == windowHandle() && framesOn_) {
+    NextFrame();
+  }
+  return false;
 }
 
 void WndMain::Show() {
   showFullScreen();
+  if (compositorFrames_ && windowHandle() != nullptr) {
+    windowHandle()->removeEventFilter(this); // installed once, however often shown
+    windowHandle()->installEventFilter(this);
+  }
   raise();
   activateWindow();
   setFocus();

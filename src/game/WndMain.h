@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "platform/qt/FrameTimer.h"
 #include "platform/qt/SpritePainter.h"
 #include "platform/qt/WindowKit.h"
 
 #include <QPixmap>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -41,6 +41,7 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void changeEvent(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   // A frame: the sprites at their places for this moment between two ticks. Only where a sprite
@@ -48,8 +49,11 @@ private:
   // frames are painted at once.
   void RepaintFrame(bool paced);
   // After a tick that moved sprites, frames come at the screen's rate until they reach the
-  // tick's places; then they stop until the next tick.
+  // tick's places; then they stop until the next tick. Where the compositor says when it wants a
+  // frame (Wayland's frame callbacks, through Qt's update requests) frames follow it; elsewhere
+  // they are due on a steady grid of the screen's refresh period.
   void StartFrames();
+  void ScheduleFrame();
   void NextFrame();
   // With BRAKMOOR_FRAME_LOG set, the time of every paced frame goes to that file, one ms figure a
   // line: what bench/frame_pacing.sh reads.
@@ -70,7 +74,9 @@ private:
   qt::SpritePainter painter_;
   QPixmap background_;
   bool repaintPending_ = false;
-  QTimer frameTimer_;
+  qt::FrameTimer frameTimer_;
+  bool compositorFrames_ = false;  // frames follow the compositor's frame callbacks
+  bool framesOn_ = false;          // a frame is due or asked for
   std::vector<Drawn> drawn_;       // the last frame's sprites, in sprite order
   std::vector<DrawnSprite> frame_; // the last frame's sprites, back to front, for painting
   std::FILE *frameLog_ = nullptr;
