@@ -11,6 +11,8 @@ packages=(
   xvfb xdotool x11-utils xclip openbox imagemagick librsvg2-bin pulseaudio pulseaudio-utils
   tesseract-ocr tesseract-ocr-eng ngircd nginx-light python3
   dpkg-dev file desktop-file-utils appstream debootstrap groff-base man-db
+  # Wayland: the platform plugin, the pointer lock's protocols, and the desktops the dialogs are tested under
+  qt6-wayland qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols sway wtype grim i3-wm icewm
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev

@@ -158,7 +158,17 @@ bool QtKeyboard::Press(int qtKey, bool down) {
   return true;
 }
 
-void QtPointer::Place(int xPixels, int yPixels) { QCursor::setPos(xPixels, yPixels); }
+void QtPointer::Place(int xPixels, int yPixels) {
+  if (placer_) {
+    placer_(xPixels, yPixels);
+    return;
+  }
+  // A Wayland client cannot move the pointer; there the game window's pointer lock (when it has
+  // one) places the pointer it keeps itself.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    QCursor::setPos(xPixels, yPixels);
+  }
+}
 
 std::int32_t QtClock::SecondsSinceMidnight() const {
   return QTime::currentTime().msecsSinceStartOfDay() / 1000;

@@ -7,6 +7,7 @@
 #include "platform/qt/QtTcpSocket.h"
 #include "platform/sdl/SdlGamepad.h"
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -62,9 +63,15 @@ private:
   std::set<Key> down_;
 };
 
+// Moves the system pointer where the platform lets a program do it (X); elsewhere the place goes
+// to the placer set, if any: a window that keeps a pointer of its own (a locked Wayland pointer).
 class QtPointer : public Pointer {
 public:
   void Place(int xPixels, int yPixels) override;
+  void SetPlacer(std::function<void(int, int)> placer) { placer_ = std::move(placer); }
+
+private:
+  std::function<void(int, int)> placer_;
 };
 
 class QtClock : public Clock {
