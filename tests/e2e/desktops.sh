@@ -52,13 +52,18 @@ session() {
   session=(XDG_RUNTIME_DIR="$run" HOME="$run" SWAYSOCK="$SWAYSOCK")
   [ -n "$WAYLAND_DISPLAY" ] && session+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
 }
+# Both replace the shell they run in, so that a command started in the background is the process
+# whose id the clean-up kills: call them with & or in ( ).
 as_user() { # command...: as the compositor's user, in its session (sway and the game)
   session
   if [ -n "$user" ]; then
-    runuser -u "$user" -- env "${session[@]}" "$@"
-  else
-    env "${session[@]}" "$@"
+    exec setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups env "${session[@]}" "$@"
   fi
+  exec env "${session[@]}" "$@"
+}
+in_session_bg() { # command...: a tool that stays for the scenario
+  session
+  exec env "${session[@]}" "$@"
 }
 in_session() { # command...: a tool that drives or reads the session (it may need /tmp)
   session
@@ -99,7 +104,7 @@ CONF
   export WAYLAND_DISPLAY SWAYSOCK
   # A keyboard attached before the game starts, for as long as the scenario runs: the game's
   # Wayland connection takes keys only from a seat that had a keyboard when it came up.
-  in_session wtype -s 100000000 -k F24 &
+  in_session_bg wtype -s 100000000 -k F24 &
   E2E_PIDS+=($!)
   sleep 0.5
 }
