@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "app/Program.h"
+#include "platform/qt/QtPlatform.h"
 
 namespace brakmoor {
 
@@ -21,6 +22,14 @@ void Windows::WireGame() {
   p.game.loadWindow = [this, &p]() -> WindowControl & {
     wndMain = std::make_unique<WndMain>(p.game, p.players, p.sprites, p.motion, screen_, keyboard_);
     owners_.AddOwner(*wndMain);
+    // Where the pointer cannot be moved, the game window keeps the mouse player's pointer.
+    if (auto *pointer = dynamic_cast<qt::QtPointer *>(&p.platform.pointer)) {
+      pointer->SetPlacer([this](int x, int y) {
+        if (wndMain != nullptr) {
+          wndMain->PlacePointer(x, y);
+        }
+      });
+    }
     return *wndMain;
   };
   p.game.loadLevelUpBanner = [this, &p]() -> BannerControl & {

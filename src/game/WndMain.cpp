@@ -5,6 +5,7 @@
 #include "game/Sprites.h"
 #include "platform/FramePacer.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/WaylandPointerLock.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QSvgRenderer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brakmoor {
@@ -85,12 +87,39 @@ WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, Frame
   compositorFrames_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   frameTimer_.onFrame = [this] { NextFrame(); };
   motion.onTick = [this] { StartFrames(); };
+  if (compositorFrames_) {
+    pointerLock_ = std::make_unique<qt::WaylandPointerLock>();
+    if (!pointerLock_->Available()) {
+      pointerLock_.reset();
+    } else {
+      pointerLock_->onMotion = [this](double dx, double dy) {
+        pointerX_ = std::clamp(pointerX_ + dx, 0.0, static_cast<double>(width() - 1));
+        pointerY_ = std::clamp(pointerY_ + dy, 0.0, static_cast<double>(height() - 1));
+        const float tpp = static_cast<float>(screen_.TwipsPerPixel());
+        // The rules may put the pointer back on a centre line (PlacePointer) from inside.
+        players_.MouseMove(static_cast<float>(pointerX_) * tpp,
+                           static_cast<float>(pointerY_) * tpp);
+      };
+    }
+  }
   if (const QByteArray log = qgetenv("BRAKMOOR_FRAME_LOG"); !log.isEmpty()) {
     frameLog_ = std::fopen(log.constData(), "w");
     if (frameLog_ != nullptr) {
       std::setvbuf(frameLog_, nullptr, _IOLBF, 0); // whole lines even when the game is killed
     }
   }
+}
+
+void WndMain::PlacePointer(int xPixels, int yPixels) {
+  pointerX_ = xPixels;
+  pointerY_ = yPixels;
+}
+
+void WndMain::hideEvent(QHideEvent *event) {
+  if (pointerLock_ != nullptr) {
+    pointerLock_->Unlock();
+  }
+  QWidget::hideEvent(event);
 }
 
 WndMain::~WndMain() {
@@ -148,6 +177,13 @@ void WndMain::Show() {
   if (compositorFrames_ && windowHandle() != nullptr) {
     windowHandle()->removeEventFilter(this); // installed once, however often shown
     windowHandle()->installEventFilter(this);
+  }
+  if (pointerLock_ != nullptr && windowHandle() != nullptr) {
+    // The kept pointer starts where the pointer was last seen.
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    pointerX_ = std::clamp(at.x(), 0, std::max(width() - 1, 0));
+    pointerY_ = std::clamp(at.y(), 0, std::max(height() - 1, 0));
+    pointerLock_->Lock(*windowHandle());
   }
   raise();
   activateWindow();
@@ -260,6 +296,18 @@ void WndMain::mouseMoveEvent(QMouseEvent *event) {
   // The window covers the screen: its coordinates are the screen's, in twips for the rules.
   const float tpp = static_cast<float>(screen_.TwipsPerPixel());
   const QPointF at = event->position();
+  if (pointerLock_ != nullptr) {
+    // A mouse plugged in after the window was shown: its pointer is locked from its first motion.
+    if (isVisible() && windowHandle() != nullptr) {
+      pointerLock_->Lock(*windowHandle());
+    }
+    // Once its relative motion comes, that motion steers: the pointer's place stops at an edge.
+    if (pointerLock_->Moving()) {
+      return;
+    }
+  }
+  pointerX_ = at.x();
+  pointerY_ = at.y();
   players_.MouseMove(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp);
 }
 

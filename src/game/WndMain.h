@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace brakmoor {
@@ -20,7 +21,8 @@ class PlayerControl;
 class SpriteWorld;
 namespace qt {
 class QtKeyboard;
-}
+class WaylandPointerLock;
+} // namespace qt
 
 // The game window: full screen, borderless, black with its background picture and its own
 // pointer. It paints the sprite world and hands its keys to the game.
@@ -32,6 +34,9 @@ public:
   ~WndMain() override;
 
   void Show() override;
+  // Where the pointer cannot be moved (Wayland), the place the mouse player's pointer goes to, in
+  // pixels: the window keeps that pointer itself while its pointer is locked.
+  void PlacePointer(int xPixels, int yPixels);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -41,6 +46,7 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -80,6 +86,11 @@ private:
   std::vector<Drawn> drawn_;       // the last frame's sprites, in sprite order
   std::vector<DrawnSprite> frame_; // the last frame's sprites, back to front, for painting
   std::FILE *frameLog_ = nullptr;
+  // On Wayland: the pointer locked to the window, and the place of the pointer the game keeps,
+  // moved by the mouse's relative motion, in pixels.
+  std::unique_ptr<qt::WaylandPointerLock> pointerLock_;
+  double pointerX_ = 0;
+  double pointerY_ = 0;
 };
 
 } // namespace brakmoor

@@ -6,12 +6,16 @@
 # window (its area of the screen changes), close by its own button or key, and leave the title
 # answering its keys; the title and the game window cover the whole screen.
 #
-# Usage: desktops.sh <i3|icewm|sway> <scale> <binary> <arcade.dat>
+# On Wayland the mouse player's ship must also follow the mouse across the whole screen, though a
+# program cannot move the pointer back from an edge there.
+#
+# Usage: desktops.sh <i3|icewm|sway> <scale> <binary> <arcade.dat> [move_pointer tool]
 set -uo pipefail
 desktop=$1
 scale=$2
 binary=$3
 data=$4
+mover=${5:-}
 . "$(dirname "$0")/lib.sh"
 W=1024
 H=768
@@ -282,6 +286,20 @@ title_answers "after the network dialog"
 dialog 'Remote server' "alt+g n m n focus:Network_game alt+j" "Tab Tab space"
 title_answers "after the address dialog"
 
+# A mouse attached for the rest of the scenario; its pointer to the bottom right corner, far from
+# the ship's place at the top left and out of its way.
+mouse() { # dx dy steps ms: and waits until the steps are done
+  echo "$*" >&7
+  sleep "$(awk -v n="$3" -v ms="$4" 'BEGIN { print n * ms / 1000 + 0.5 }')"
+}
+if [ "$desktop" = sway ] && [ -n "$mover" ]; then
+  mkfifo "$E2E_WORK/mouse"
+  in_session_bg "$mover" <"$E2E_WORK/mouse" &
+  E2E_PIDS+=($!)
+  exec 7>"$E2E_WORK/mouse"
+  mouse 3000 3000 1 5
+fi
+
 # The game window, and the pause message over it.
 key alt+g
 key n
@@ -289,6 +307,27 @@ key s
 sleep 1
 covers_screen '.:: Brakmoor ::.' "the game window"
 dialog 'Brakmoor' "p" "Return"
+
+# The mouse sweeps right, then left, each time farther than the screen is wide: the ship follows to
+# each edge. Where the pointer stopped at the screen's edge, the ship stopped short of it.
+if [ "$desktop" = sway ] && [ -n "$mover" ]; then
+  focus '.:: Brakmoor ::.'
+  mouse 30 0 60 15
+  shot mouse-right
+  mouse -30 0 60 15
+  shot mouse-left
+  # Where the two pictures differ in the ship's band: from the ship at the left to the ship at
+  # the right.
+  convert "$shots/mouse-right.png" -crop "${W}x70+0+0" +repage "$shots/r.png"
+  convert "$shots/mouse-left.png" -crop "${W}x70+0+0" +repage "$shots/l.png"
+  compare -fuzz 8% "$shots/r.png" "$shots/l.png" -compose src -highlight-color white \
+    -lowlight-color black "$shots/rl.png" 2>/dev/null
+  spread=$(convert "$shots/rl.png" -trim -format '%w %X' info: | tr -d '+')
+  read -r sw sx <<<"$spread"
+  [ "${sx:-999}" -le 40 ] && [ $((sx + sw)) -ge $((W - 40)) ] ||
+    fail "the mouse did not take the ship from edge to edge: it moved over $sw px from $sx"
+  echo "the mouse takes the ship from the left edge ($sx) to the right edge ($((sx + sw)))"
+fi
 key Escape
 sleep 1
 covers_screen '.:: Brakmoor ::.' "the title after the game"

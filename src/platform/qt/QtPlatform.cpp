@@ -159,15 +159,15 @@ bool QtKeyboard::Press(int qtKey, bool down) {
 }
 
 void QtPointer::Place(int xPixels, int yPixels) {
-  if (placer_) {
-    placer_(xPixels, yPixels);
+  // A Wayland client cannot move the pointer: there the game window keeps the pointer it moves by
+  // the locked pointer's motion, and the place goes to it.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (placer_) {
+      placer_(xPixels, yPixels);
+    }
     return;
   }
-  // A Wayland client cannot move the pointer; there the game window's pointer lock (when it has
-  // one) places the pointer it keeps itself.
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-    QCursor::setPos(xPixels, yPixels);
-  }
+  QCursor::setPos(xPixels, yPixels);
 }
 
 std::int32_t QtClock::SecondsSinceMidnight() const {

@@ -63,8 +63,8 @@ private:
   std::set<Key> down_;
 };
 
-// Moves the system pointer where the platform lets a program do it (X); elsewhere the place goes
-// to the placer set, if any: a window that keeps a pointer of its own (a locked Wayland pointer).
+// Moves the system pointer where the platform lets a program do it (X); on Wayland the place goes
+// to the placer set, if any: the window that keeps a pointer of its own (a locked pointer).
 class QtPointer : public Pointer {
 public:
   void Place(int xPixels, int yPixels) override;
