@@ -2,7 +2,7 @@
 # The title, the game and the dialogs a player opens over them, on the desktops players run: a
 # tiling X window manager (i3, its own keys on the logo key), another X window manager (IceWM),
 # and natively on Wayland (sway on its headless back end, run as an unprivileged user), at a
-# screen scale of 1, 1.25 (X) or 2 (Wayland). Each dialog must be shown above the full-screen
+# screen scale of 1, 1.25 (X), 1.5 or 2 (Wayland). Each dialog must be shown above the full-screen
 # window (its area of the screen changes), close by its own button or key, and leave the title
 # answering its keys; the title and the game window cover the whole screen.
 #
@@ -87,8 +87,9 @@ sway_start() {
     chown "$user" "$run"
     chmod 755 "$E2E_WORK"
   fi
-  local mode="${W}x${H}"
-  [ "$scale" = 2 ] && mode="$((W * 2))x$((H * 2))"
+  # The output's size in device pixels: the same logical screen at every scale.
+  local mode
+  mode=$(awk -v w="$W" -v h="$H" -v s="$scale" 'BEGIN { printf "%dx%d", w * s, h * s }')
   cat >"$run/sway.conf" <<CONF
 output HEADLESS-1 resolution $mode scale $scale
 xwayland disable
