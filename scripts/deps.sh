@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libmpg123-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libpulse-dev libmpg123-dev libxcb1-dev
   libsdl2-dev
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -12,10 +12,12 @@ packages=(
   tesseract-ocr tesseract-ocr-eng ngircd nginx-light python3
   dpkg-dev file desktop-file-utils appstream debootstrap groff-base man-db
   iproute2 # network namespaces and veth pairs for the vanished-peer tests
+  # Wayland: the platform plugin, the pointer lock's protocols, and the desktops the dialogs are tested under
+  qt6-wayland qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols sway wtype grim i3-wm icewm
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
-    libqt6svg6-dev qt6-qpa-plugins libgl-dev libpulse-dev libmpg123-dev libxcb1-dev libsdl2-dev gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
+    qt6-svg-dev qt6-qpa-plugins libgl-dev libpulse-dev libmpg123-dev libxcb1-dev libsdl2-dev gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
     libgtest-dev libbenchmark-dev)
 fi
 

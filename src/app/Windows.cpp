@@ -7,7 +7,9 @@
 namespace brakmoor {
 
 Windows::Windows(Program &program, const Screen &screen, qt::QtKeyboard &keyboard)
-    : wndStartup(program.title, screen), program_(program), screen_(screen), keyboard_(keyboard) {}
+    : wndStartup(program.title, screen), program_(program), screen_(screen), keyboard_(keyboard) {
+  owners_.AddOwner(wndStartup);
+}
 
 void Windows::WireAll() {
   WireGame();
@@ -22,6 +24,15 @@ void Windows::WireGame() {
   p.game.loadWindow = [this, &p]() -> WindowControl & {
     wndMain = std::make_unique<WndMain>(p.game, p.players, p.sprites, p.glide, p.motion, screen_,
                                         keyboard_);
+    owners_.AddOwner(*wndMain);
+    // Where the pointer cannot be moved, the game window keeps the mouse player's pointer.
+    if (auto *pointer = dynamic_cast<qt::QtPointer *>(&p.platform.pointer)) {
+      pointer->SetPlacer([this](int x, int y) {
+        if (wndMain != nullptr) {
+          wndMain->PlacePointer(x, y);
+        }
+      });
+    }
     return *wndMain;
   };
   p.game.loadLevelUpBanner = [this, &p]() -> BannerControl & {

@@ -9,6 +9,7 @@
 #include "game/WndNextLevel.h"
 #include "lobby/WndChatBox.h"
 #include "lobby/WndChatLogin.h"
+#include "platform/qt/WindowFrame.h"
 
 #include <memory>
 
@@ -55,6 +56,8 @@ private:
   Program &program_;
   const Screen &screen_;
   qt::QtKeyboard &keyboard_;
+  // Every dialog opens transient for the title or the game, whichever is shown.
+  qt::DialogOwners owners_;
 };
 
 } // namespace brakmoor

@@ -41,6 +41,13 @@ int main(int argc, char *argv[]) {
                                std::cerr);
   }
 
+  // Natively on Wayland in a Wayland session, on X elsewhere (and on X where the Wayland platform
+  // is not installed); a platform the player names with QT_QPA_PLATFORM is left as it is.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+       qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland"))) {
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("wayland;xcb"));
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brakmoor"));
   QApplication::setQuitOnLastWindowClosed(false); // the title's close ends the program itself

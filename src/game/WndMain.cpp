@@ -8,6 +8,7 @@
 #include "platform/SpriteGlide.h"
 #include "platform/qt/PlayWindow.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/WaylandPointerLock.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -16,7 +17,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brakmoor {
@@ -38,11 +41,11 @@ std::vector<QString> FamilyPictures() {
   return pictures;
 }
 
-// The screen's own refresh rate; 60 Hz where it gives none.
-int FrameIntervalMs() {
+// The screen's own refresh period in ms, as a fraction; 60 Hz where it gives no rate.
+double FramePeriodMs() {
   const QScreen *screen = QGuiApplication::primaryScreen();
   const qreal rate = screen != nullptr ? screen->refreshRate() : 0;
-  return static_cast<int>(std::lround(1000.0 / (rate >= 20 && rate <= 1000 ? rate : 60.0)));
+  return 1000.0 / (rate >= 20 && rate <= 1000 ? rate : 60.0);
 }
 
 qreal ScreenRatio() {
@@ -77,33 +80,114 @@ WndMain::WndMain(Game &game, PlayerControl &players, SpriteWorld &sprites, const
     if (!repaintPending_) {
       repaintPending_ = true;
       // While frames run, the next one shows the change: no picture of its own in between.
-      if (!frameTimer_.isActive()) {
+      if (!framesOn_) {
         QMetaObject::invokeMethod(
             this, [this] { RepaintFrame(false); }, Qt::QueuedConnection);
       }
     }
   });
-  frameTimer_.setTimerType(Qt::PreciseTimer);
-  frameTimer_.setInterval(FrameIntervalMs());
-  connect(&frameTimer_, &QTimer::timeout, this, [this] { NextFrame(); });
+  motion.SetFramePeriod(FramePeriodMs());
+  compositorFrames_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  frameTimer_.onFrame = [this] { NextFrame(); };
   motion.onTick = [this] { StartFrames(); };
+  if (compositorFrames_) {
+    pointerLock_ = std::make_unique<qt::WaylandPointerLock>();
+    if (!pointerLock_->Available()) {
+      pointerLock_.reset();
+    } else {
+      pointerLock_->onMotion = [this](double dx, double dy) {
+        pointerX_ = std::clamp(pointerX_ + dx, 0.0, static_cast<double>(width() - 1));
+        pointerY_ = std::clamp(pointerY_ + dy, 0.0, static_cast<double>(height() - 1));
+        const float tpp = static_cast<float>(screen_.TwipsPerPixel());
+        // The rules may put the pointer back on a centre line (PlacePointer) from inside.
+        players_.MouseMove(static_cast<float>(pointerX_) * tpp,
+                           static_cast<float>(pointerY_) * tpp);
+      };
+    }
+  }
+  if (const QByteArray log = qgetenv("BRAKMOOR_FRAME_LOG"); !log.isEmpty()) {
+    frameLog_ = std::fopen(log.constData(), "w");
+    if (frameLog_ != nullptr) {
+      std::setvbuf(frameLog_, nullptr, _IOLBF, 0); // whole lines even when the game is killed
+    }
+  }
+}
+
+void WndMain::PlacePointer(int xPixels, int yPixels) {
+  pointerX_ = xPixels;
+  pointerY_ = yPixels;
+}
+
+void WndMain::hideEvent(QHideEvent *event) {
+  if (pointerLock_ != nullptr) {
+    pointerLock_->Unlock();
+  }
+  QWidget::hideEvent(event);
+}
+
+WndMain::~WndMain() {
+  if (frameLog_ != nullptr) {
+    std::fclose(frameLog_);
+  }
+}
+
+void WndMain::LogFrame() {
+  if (frameLog_ != nullptr) {
+    std::fprintf(frameLog_, "%.3f\n", motion_.Now());
+  }
 }
 
 void WndMain::StartFrames() {
-  if (motion_.FramesWanted() && !frameTimer_.isActive()) {
-    frameTimer_.start();
+  if (!motion_.FramesWanted()) {
+    return;
+  }
+  // An update asked for while the window was hidden may never come: ask again.
+  if (!framesOn_ || compositorFrames_) {
+    framesOn_ = true;
+    ScheduleFrame();
+  }
+}
+
+void WndMain::ScheduleFrame() {
+  if (compositorFrames_ && windowHandle() != nullptr) {
+    windowHandle()->requestUpdate();
+  } else {
+    const double now = motion_.Now();
+    frameTimer_.StartIn(motion_.NextFrameAt(now) - now);
   }
 }
 
 void WndMain::NextFrame() {
   RepaintFrame(true);
-  if (!motion_.FramesWanted()) {
-    frameTimer_.stop(); // the last frame showed the tick's places: nothing moves until the next
+  LogFrame();
+  if (motion_.FramesWanted()) {
+    ScheduleFrame();
+  } else {
+    framesOn_ = false; // the last frame showed the tick's places: nothing moves until the next
   }
+}
+
+// The compositor wants a frame: the game window's Qt window hears it first.
+bool WndMain::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::UpdateRequest && watched == windowHandle() && framesOn_) {
+    NextFrame();
+  }
+  return false;
 }
 
 void WndMain::Show() {
   qt::ShowPlayWindow(*this, screen_);
+  if (compositorFrames_ && windowHandle() != nullptr) {
+    windowHandle()->removeEventFilter(this); // installed once, however often shown
+    windowHandle()->installEventFilter(this);
+  }
+  if (pointerLock_ != nullptr && windowHandle() != nullptr) {
+    // The kept pointer starts where the pointer was last seen.
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    pointerX_ = std::clamp(at.x(), 0, std::max(width() - 1, 0));
+    pointerY_ = std::clamp(at.y(), 0, std::max(height() - 1, 0));
+    pointerLock_->Lock(*windowHandle());
+  }
   raise();
   activateWindow();
   setFocus();
@@ -207,6 +291,18 @@ void WndMain::mouseMoveEvent(QMouseEvent *event) {
   // The window covers the screen: its coordinates are the screen's, in twips for the rules.
   const float tpp = static_cast<float>(screen_.TwipsPerPixel());
   const QPointF at = event->position();
+  if (pointerLock_ != nullptr) {
+    // A mouse plugged in after the window was shown: its pointer is locked from its first motion.
+    if (isVisible() && windowHandle() != nullptr) {
+      pointerLock_->Lock(*windowHandle());
+    }
+    // Once its relative motion comes, that motion steers: the pointer's place stops at an edge.
+    if (pointerLock_->Moving()) {
+      return;
+    }
+  }
+  pointerX_ = at.x();
+  pointerY_ = at.y();
   players_.MouseMove(static_cast<float>(at.x()) * tpp, static_cast<float>(at.y()) * tpp);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 
 namespace brakmoor {
@@ -41,13 +42,39 @@ public:
   // Whether frames should keep coming: a moving sprite has not yet reached its tick's place.
   bool FramesWanted() const { return Alpha() < 1.0f; }
 
+  // The display's refresh period in ms (16.67 at 60 Hz), kept as a fraction.
+  void SetFramePeriod(double ms) { periodMs_ = ms > 0 ? ms : kDefaultPeriodMs; }
+  double FramePeriod() const { return periodMs_; }
+
+  // When the next frame is due after `now`: the next point of one fixed grid of refresh periods,
+  // laid from the first frame ever asked for. Every due time is counted from that start, never
+  // from the last frame, so frames do not drift from the display however late each one is drawn;
+  // a frame drawn later than a whole period skips the refreshes it missed instead of coming twice.
+  double NextFrameAt(double now) {
+    if (!gridLaid_) {
+      gridLaid_ = true;
+      gridStart_ = now;
+    }
+    const double periods = std::floor((now - gridStart_) / periodMs_);
+    double due = gridStart_ + (periods + 1) * periodMs_;
+    if (due <= now) { // rounding at a grid point
+      due += periodMs_;
+    }
+    return due;
+  }
+
   // Heard after every tick: the window starts its frames.
   std::function<void()> onTick;
 
-private:
   double Now() const { return now_ ? now_() : 0.0; }
 
+private:
+  static constexpr double kDefaultPeriodMs = 1000.0 / 60;
+
   double tickMs_;
+  double periodMs_ = kDefaultPeriodMs;
+  bool gridLaid_ = false;
+  double gridStart_ = 0;
   std::function<double()> now_;
   bool smooth_ = true;
   bool moving_ = false;

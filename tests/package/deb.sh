@@ -37,6 +37,8 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6netw
   libqt6multimedia6 libsdl2-2.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
   echo "$names" | grep -qxF "$package" || fail "Depends lacks $package"
 done
+# Qt's Wayland platform, which the game chooses in a Wayland session.
+echo "$names" | grep -qxF qt6-wayland || fail "Depends lacks qt6-wayland"
 
 # The package holds what cmake --install lays out under /usr, file for file and link for link.
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||

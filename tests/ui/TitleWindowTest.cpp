@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,44 @@ TEST(TitleWindow, GameItemsSetAllThreeFlagsAndTheTitleComesBackEnabled) {
   EXPECT_FALSE(ui.state().GameMode.NetworkGame);
   EXPECT_FALSE(ui.state().GameMode.IsHost);
   EXPECT_EQ(ui.gameWindowLoads, 1) << "the game window is made once";
+}
+
+// Tiling window managers and Wayland compositors show a window over a full-screen one only when
+// it is transient for it: every window opens transient for the title or the game, whichever is
+// shown then; a window with a parent widget stays Qt's (transient for that parent), a menu too.
+TEST(DialogOwners, EveryWindowOpensTransientForTheFullScreenWindowShown) {
+  UiProgram ui;
+  ASSERT_TRUE(ui.wndStartup->isVisible());
+  const auto parentOf = [](QWidget &w) { return w.windowHandle()->transientParent(); };
+  QWidget dialog(nullptr, qt::FixedDialogFlags());
+  dialog.show();
+  EXPECT_EQ(parentOf(dialog), ui.wndStartup->windowHandle());
+  QWidget inner(&dialog, Qt::Tool);
+  inner.show();
+  EXPECT_EQ(parentOf(inner), dialog.windowHandle()) << "a child window stays with its parent";
+  QMenu menu;
+  menu.addAction(QStringLiteral("item"));
+  menu.popup(QPoint(10, 10));
+  EXPECT_EQ(parentOf(menu), nullptr) << "a menu without a parent is left alone";
+  menu.hide();
+  dialog.hide();
+
+  ui.Action("mi_Standalone_1PL")->trigger();
+  ASSERT_NE(ui.wndMain, nullptr);
+  ASSERT_TRUE(ui.wndMain->isVisible());
+  dialog.show();
+  EXPECT_EQ(parentOf(dialog), ui.wndMain->windowHandle()) << "shown again over the game";
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("t"), QStringLiteral("PAUSE MODE"),
+                  QMessageBox::Ok);
+  box.show();
+  EXPECT_EQ(parentOf(box), ui.wndMain->windowHandle());
+  box.hide();
+  dialog.hide();
+
+  QTest::keyClick(ui.wndMain.get(), Qt::Key_Escape);
+  ASSERT_TRUE(ui.wndStartup->isVisible());
+  dialog.show();
+  EXPECT_EQ(parentOf(dialog), ui.wndStartup->windowHandle()) << "and over the title again";
 }
 
 TEST(GameWindow, PaintsTheShipWhereTheSpriteWorldHasIt) {

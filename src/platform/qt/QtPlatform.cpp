@@ -184,6 +184,14 @@ std::string QtKeyboard::KeyName(int qtKey) {
 }
 
 void QtPointer::Place(int xPixels, int yPixels) {
+  // A Wayland client cannot move the pointer: there the game window keeps the pointer it moves by
+  // the locked pointer's motion, and the place goes to it.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (placer_) {
+      placer_(xPixels, yPixels);
+    }
+    return;
+  }
   const QPoint origin = screen_.AreaTopLeft();
   QCursor::setPos(origin.x() + xPixels, origin.y() + yPixels);
 }

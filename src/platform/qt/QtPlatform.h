@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -86,14 +87,18 @@ public:
   static std::string KeyName(int qtKey);
 };
 
-// Places the pointer in the play area's pixels: on the screen, or inside the play window.
+// Places the pointer in the play area's pixels: on the screen, or inside the play window, where
+// the platform lets a program move it (X); on Wayland the place goes to the placer set, if any:
+// the window that keeps a pointer of its own (a locked pointer).
 class QtPointer : public Pointer {
 public:
   explicit QtPointer(const QtScreen &screen) : screen_(screen) {}
   void Place(int xPixels, int yPixels) override;
+  void SetPlacer(std::function<void(int, int)> placer) { placer_ = std::move(placer); }
 
 private:
   const QtScreen &screen_;
+  std::function<void(int, int)> placer_;
 };
 
 class QtClock : public Clock {

@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "platform/qt/WindowKit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
@@ -79,6 +80,59 @@ void SetTransientFor(QWidget &window, QWidget *owner) {
   if (window.windowHandle() != nullptr) {
     window.windowHandle()->setTransientParent(owner->windowHandle());
   }
+}
+
+DialogOwners::DialogOwners() {
+  if (QCoreApplication::instance() != nullptr) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+}
+
+void DialogOwners::AddOwner(QWidget &window) { owners_.emplace_back(&window); }
+
+QWidget *DialogOwners::Shown() const {
+  return shown_ != nullptr && shown_->isVisible() ? shown_.data() : nullptr;
+}
+
+bool DialogOwners::IsOwner(const QWidget *window) const {
+  for (const QPointer<QWidget> &owner : owners_) {
+    if (owner == window) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DialogOwners::eventFilter(QObject *watched, QEvent *event) {
+  // The show event comes before the window is mapped: the parent is known when the window
+  // manager or compositor first sees it.
+  if (event->type() != QEvent::Show || !watched->isWidgetType()) {
+    return false;
+  }
+  auto *window = static_cast<QWidget *>(watched);
+  if (!window->isWindow()) {
+    return false;
+  }
+  if (IsOwner(window)) {
+    shown_ = window;
+    return false;
+  }
+  switch (window->windowType()) {
+  case Qt::Popup: // menus and their like are placed by Qt itself
+  case Qt::ToolTip:
+  case Qt::SplashScreen:
+  case Qt::Desktop:
+    return false;
+  default:
+    break;
+  }
+  QWidget *owner = Shown();
+  if (owner == nullptr || window->parentWidget() != nullptr || window->windowHandle() == nullptr) {
+    return false;
+  }
+  owner->winId();
+  window->windowHandle()->setTransientParent(owner->windowHandle());
+  return false;
 }
 
 FrameKeeper::FrameKeeper(QWidget &window, const Screen &screen, FrameRules rules)

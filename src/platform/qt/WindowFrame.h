@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+
+#include <vector>
 
 class QWidget;
 
@@ -59,6 +62,30 @@ FrameKeeper &KeepFixedDialog(QWidget &window, const Screen &screen, FrameRules r
 // Writes the Motif hints of a fixed dialog on the window's X11 window (created if need be).
 // Does nothing when the application does not run on X11.
 void SetFixedDialogHints(QWidget &window, bool movable);
+
+// Keeps every other window of the program transient for the full-screen window shown at that
+// moment (the title or the game): on X the window manager reads WM_TRANSIENT_FOR, on Wayland the
+// compositor gets the toplevel's parent, and tiling managers and compositors then show the window
+// above the full-screen one instead of behind it or not at all. It watches every window's showing
+// through an application event filter, so no dialog, banner or message box needs a call of its
+// own; a window with a parent widget is left to Qt, which makes it transient for that parent.
+class DialogOwners : public QObject {
+public:
+  DialogOwners();
+  // A full-screen window that dialogs open over.
+  void AddOwner(QWidget &window);
+  // The owner shown last and still visible; nullptr when none is.
+  QWidget *Shown() const;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  bool IsOwner(const QWidget *window) const;
+
+  std::vector<QPointer<QWidget>> owners_;
+  QPointer<QWidget> shown_;
+};
 
 // Makes the window transient for another: the window manager keeps it above that window only, not
 // above every window of the desktop.
