@@ -30,8 +30,7 @@ void WndNetError::SetText(const std::string &text) { lblNetError_->setText(qt::L
 std::string WndNetError::Text() const { return qt::FromLatin1(lblNetError_->text()); }
 
 void WndNetError::Place(float leftTwips, float topTwips) {
-  const qt::Twips twips(screen_);
-  move(twips.Px(leftTwips), twips.Px(topTwips));
+  qt::MoveInPlayArea(*this, screen_, leftTwips, topTwips);
 }
 
 } // namespace brakmoor

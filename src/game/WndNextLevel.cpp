@@ -55,8 +55,7 @@ void WndNextLevel::SetText(const std::string &text) {
 std::string WndNextLevel::Text() const { return qt::FromLatin1(lblWelldone_->text()); }
 
 void WndNextLevel::Place(float leftTwips, float topTwips) {
-  const qt::Twips twips(screen_);
-  move(twips.Px(leftTwips), twips.Px(topTwips));
+  qt::MoveInPlayArea(*this, screen_, leftTwips, topTwips);
 }
 
 void WndNextLevel::keyPressEvent(QKeyEvent *event) {

@@ -5,6 +5,7 @@
 #include "common/SettingsKeys.h"
 #include "game/WndMain.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/WindowKit.h"
 #include "support/TestProgram.h"
 
 #include <QAction>
@@ -260,6 +261,26 @@ TEST(SettingsWindow, Screenshot) {
   ASSERT_GT(shot.height(), 300);
   QDir().mkpath(QStringLiteral(BRAKMOOR_SCREENSHOT_DIR));
   EXPECT_TRUE(shot.save(QStringLiteral(BRAKMOOR_SCREENSHOT_DIR "/settings.png")));
+}
+
+// In windowed play the dialogs and banners stand where they would on a screen of the window's
+// size, over the window's inside; full screen, over the screen.
+TEST(SettingsWindow, InAWindowDialogsAndBannersStandOverThePlayWindow) {
+  qt::QtScreen screen;
+  QWidget dialog;
+  dialog.setFixedSize(200, 100);
+  const int tpp = screen.TwipsPerPixel();
+
+  qt::CentreOnScreen(dialog, screen);
+  EXPECT_EQ(dialog.pos(),
+            QPoint((screen.WidthPixels() - 200) / 2, (screen.HeightPixels() - 100) / 2));
+
+  screen.SetWindowed(true, 400, 300);
+  screen.AreaChanged(QPoint(100, 50), QSize(400, 300));
+  qt::CentreOnScreen(dialog, screen);
+  EXPECT_EQ(dialog.pos(), QPoint(100 + 100, 50 + 100));
+  qt::MoveInPlayArea(dialog, screen, static_cast<float>(30 * tpp), static_cast<float>(20 * tpp));
+  EXPECT_EQ(dialog.pos(), QPoint(130, 70));
 }
 
 } // namespace

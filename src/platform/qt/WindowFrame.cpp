@@ -1,6 +1,7 @@
 #include "platform/qt/WindowFrame.h"
 
 #include "platform/Services.h"
+#include "platform/qt/QtPlatform.h"
 #include "platform/qt/WindowKit.h"
 
 #include <QCoreApplication>
@@ -210,6 +211,11 @@ void FrameKeeper::Restore() {
 
 FrameKeeper &KeepFixedDialog(QWidget &window, const Screen &screen, FrameRules rules) {
   return *new FrameKeeper(window, screen, rules);
+}
+
+QPoint PlayAreaOrigin(const Screen &screen) {
+  const auto *qtScreen = dynamic_cast<const QtScreen *>(&screen);
+  return qtScreen != nullptr ? qtScreen->AreaTopLeft() : QPoint(0, 0);
 }
 
 } // namespace brakmoor::qt

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -84,12 +85,23 @@ inline void SetFixedTwipsSize(QWidget &window, const Twips &twips, float width, 
   window.setFixedSize(twips.Px(width), twips.Px(height));
 }
 
-// Places a window in the middle of the screen: Left := W / 2 - Width / 2, Top likewise.
+// The play area's top left in screen pixels: the screen's corner, or in windowed play the inside
+// of the title or game window.
+QPoint PlayAreaOrigin(const Screen &screen);
+
+// Places a top-level window at a place of the play area given in twips: on the screen, or over
+// the play window in windowed play.
+inline void MoveInPlayArea(QWidget &window, const Screen &screen, float leftTwips, float topTwips) {
+  const Twips twips(screen);
+  window.move(PlayAreaOrigin(screen) + QPoint(twips.Px(leftTwips), twips.Px(topTwips)));
+}
+
+// Places a window in the middle of the play area: Left := W / 2 - Width / 2, Top likewise.
 inline void CentreOnScreen(QWidget &window, const Screen &screen) {
   const Twips twips(screen);
   const float left = screen.Width() / 2 - twips.ToTwips(window.width()) / 2;
   const float top = screen.Height() / 2 - twips.ToTwips(window.height()) / 2;
-  window.move(twips.Px(left), twips.Px(top));
+  MoveInPlayArea(window, screen, left, top);
 }
 
 // Text of the program (one byte per character) for a Qt control, and back.
