@@ -387,24 +387,7 @@ void QtMemoryPlayer::SetState(int state) {
     return;
   }
   state_ = state;
-  unreported_.push_back(state);
-  if (!reportPending_) {
-    reportPending_ = true;
-    QMetaObject::invokeMethod(
-        &buffer_, [this] { Report(); }, Qt::QueuedConnection);
-  }
-}
-
-// Reports go out from the event loop, never from inside a call of the rules.
-void QtMemoryPlayer::Report() {
-  reportPending_ = false;
-  const std::vector<int> reports = std::move(unreported_);
-  unreported_.clear();
-  for (const int state : reports) {
-    if (onPlayStateChange) {
-      onPlayStateChange(state);
-    }
-  }
+  reports_.Add(state);
 }
 
 } // namespace brakmoor::qt

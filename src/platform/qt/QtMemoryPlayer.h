@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "platform/qt/StateReports.h"
 
 #include <QAudioFormat>
 #include <QBuffer>
@@ -65,13 +66,13 @@ private:
   void Start();
   void Feed();
   void SetState(int state);
-  void Report();
   void ApplyLevel();
 
   std::unique_ptr<QAudioDecoder> decoder_;
   QByteArray pcm_;
   QAudioFormat format_;
   QBuffer buffer_;
+  StateReports reports_{*this, buffer_};
   std::unique_ptr<QAudioSink> sink_;
   // The sink is fed a large buffer a few times a second (not pulled every 20 ms as Qt's pull mode
   // does): the idle title costs next to nothing.
@@ -87,8 +88,6 @@ private:
   bool decoded_ = false;
   bool failed_ = false;
   int state_ = kStopped;
-  std::vector<int> unreported_;
-  bool reportPending_ = false;
   bool enabled_ = true;
   // With a sound server, the track plays through a stream of its own thread instead of the sink
   // (see PcmStream); the sink is the way without one.

@@ -170,24 +170,7 @@ void QtStreamedPlaylist::SetState(int state) {
     return;
   }
   state_ = state;
-  unreported_.push_back(state);
-  if (!reportPending_) {
-    reportPending_ = true;
-    QMetaObject::invokeMethod(
-        &events_, [this] { Report(); }, Qt::QueuedConnection);
-  }
-}
-
-// Reports go out from the event loop, never from inside a call of the rules.
-void QtStreamedPlaylist::Report() {
-  reportPending_ = false;
-  const std::vector<int> reports = std::move(unreported_);
-  unreported_.clear();
-  for (const int state : reports) {
-    if (onPlayStateChange) {
-      onPlayStateChange(state);
-    }
-  }
+  reports_.Add(state);
 }
 
 } // namespace brakmoor::qt

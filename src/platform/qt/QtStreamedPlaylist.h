@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "platform/qt/StateReports.h"
 
 #include <QObject>
 
@@ -54,7 +55,6 @@ private:
   bool StartFrom(std::size_t entry);
   void EntryEnded(std::uint64_t serial, std::uint64_t generation);
   void SetState(int state);
-  void Report();
 
   std::vector<std::string> entries_;
   std::size_t current_ = 0;
@@ -62,10 +62,9 @@ private:
   float volume_ = 0.5f;                               // the stored settings' volume, in the samples
   float level_ = 1.0f;                                // SetLevel's share, applied by the stream
   int state_ = kStopped;
-  std::vector<int> unreported_;
-  bool reportPending_ = false;
   bool enabled_ = true;
   QObject events_; // the stream's ends and the reports are delivered through the event loop
+  StateReports reports_{*this, events_};
   std::unique_ptr<mpeg::Mp3File> mp3_;
   std::int64_t bytesPerSecond_ = 0;
   std::uint64_t streams_ = 0; // counts the streams made: an end of an older one is stale
