@@ -59,11 +59,19 @@ e2e_launch() {
 
 # Waits for a visible window whose name matches the regex; prints its id.
 e2e_window() {
-  timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
+  # Short searches over and over rather than one long wait: a search that meets a window going
+  # away can hang, and then the next one finds the window.
+  local end=$((SECONDS + ${2:-20})) found
+  while :; do
+    found=$(timeout 3 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
 }
 
 e2e_visible_windows() {
-  xdotool search --onlyvisible --name "$1" 2>/dev/null || true
+  timeout 5 xdotool search --onlyvisible --name "$1" 2>/dev/null || true
 }
 
 # Visible windows whose title is exactly the given text, as the window manager reads it. Some
@@ -113,7 +121,7 @@ e2e_wait_game_window() {
 }
 
 e2e_window_count() {
-  xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
+  timeout 5 xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
 }
 
 # Presses a key and waits until one more window is visible (a menu opening).
