@@ -44,10 +44,10 @@ void FrameTimer::StartIn(double delayMs) {
   if (fd_ >= 0) {
     // A zero time would disarm the timer: the soonest is one microsecond.
     const auto ns = static_cast<std::int64_t>(std::max(delayMs * 1e6, 1000.0));
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-    spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-    if (timerfd_settime(fd_, 0, &spec, nullptr) == 0) {
+    itimerspec due{};
+    due.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    due.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    if (timerfd_settime(fd_, 0, &due, nullptr) == 0) {
       return;
     }
   }
