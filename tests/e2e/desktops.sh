@@ -39,15 +39,7 @@ x_start() {
     ;;
   esac
   E2E_PIDS+=($!)
-  local check
-  for _ in $(seq 100); do
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*$')
-    if [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q "\"$name"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "$desktop did not start ($(tail -5 "$E2E_WORK/wm.log"))"
+  e2e_wait_wm "$name" || fail "$desktop did not start ($(tail -5 "$E2E_WORK/wm.log"))"
 }
 
 # ---- Wayland: sway headless as a user of its own ---------------------------------------------

@@ -174,22 +174,27 @@ e2e_wait_exit() {
   done
 }
 
-# Starts openbox on the private X server, with an empty configuration folder of its own so that
-# the packaged defaults apply, and waits until it manages windows: the root window names it as
-# the window manager and the manager's own window is there.
-e2e_start_wm() {
-  mkdir -p "$E2E_WORK/wm-config"
-  XDG_CONFIG_HOME="$E2E_WORK/wm-config" openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 &
-  E2E_PIDS+=($!)
+# Waits until a window manager manages windows: the root window names it as the window manager
+# (a name that begins with the given one) and the manager's own window is there. False after 10 s.
+e2e_wait_wm() {
   local check
   for _ in $(seq 100); do
     check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*$')
-    if [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'; then
+    if [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q "\"$1"; then
       return 0
     fi
     sleep 0.1
   done
-  fail "the window manager did not start ($(cat "$E2E_WORK/wm.log"))"
+  return 1
+}
+
+# Starts openbox on the private X server, with an empty configuration folder of its own so that
+# the packaged defaults apply, and waits until it manages windows.
+e2e_start_wm() {
+  mkdir -p "$E2E_WORK/wm-config"
+  XDG_CONFIG_HOME="$E2E_WORK/wm-config" openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_PIDS+=($!)
+  e2e_wait_wm Openbox || fail "the window manager did not start ($(cat "$E2E_WORK/wm.log"))"
 }
 
 # The outer frame of a client window as "left top width height" in root pixels: the client's
