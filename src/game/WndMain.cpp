@@ -158,9 +158,12 @@ void WndMain::ScheduleFrame() {
 }
 
 void WndMain::NextFrame() {
+  // Asked before the paint: the frames stop only after one that showed the tick's own places,
+  // never on one drawn a moment short of them.
+  const bool settled = !motion_.FramesWanted();
   RepaintFrame(true);
   LogFrame();
-  if (motion_.FramesWanted()) {
+  if (!settled) {
     ScheduleFrame();
   } else {
     framesOn_ = false; // the last frame showed the tick's places: nothing moves until the next
